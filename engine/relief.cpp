@@ -1,0 +1,257 @@
+// Relief: the object's coverage becomes a height field in 1/256 pixel.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "engine/renderer.h"
+
+namespace {
+
+constexpr int32_t kDiagonalStep = 362;    // trunc(256 * sqrt 2)
+constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
+
+// Exact unsigned 32-bit division by a divisor fixed for a whole pass: the 64-bit reciprocal
+// ceil(2^64 / d) gives the true quotient for every 32-bit numerator.
+class Divider {
+  public:
+    explicit Divider(uint32_t d) : magic_(UINT64_MAX / d + 1) {}
+    uint32_t operator()(uint32_t n) const { return static_cast<uint32_t>((__uint128_t(magic_) * n) >> 64); }
+
+  private:
+    uint64_t magic_;
+};
+
+}  // namespace
+
+const int32_t* DistanceStepTable() {
+    static const auto table = [] {
+        static int32_t t[257];
+        for (int i = 0; i <= 256; ++i) {
+            double f = i / 256.0;
+            t[i] = static_cast<int32_t>(256.0 * std::sqrt(1.0 + f * f));
+        }
+        return t;
+    }();
+    return table;
+}
+
+int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
+    stageCode = kStageDistance;
+    const int w = r.workX1 - r.workX0, h = r.workY1 - r.workY0;
+    EnsureGrids(w, h);
+    const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
+    const int rowInts = distanceGrid.Stride() / 4;
+
+    // Initial values: coverage scaled to 256 inside the work rectangle, 0 in the margin.
+    for (int j = 0; j < H; ++j) {
+        int32_t* row = distanceGrid.PixelAs<int32_t>(j, 0);
+        std::fill(row, row + W, 0);
+        if (j < kGridMargin || j >= h + kGridMargin) continue;
+        const uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
+        for (int i = 0; i < w; ++i)
+            row[i + kGridMargin] = m[i] * 256 / 255;
+    }
+
+    stageCode = kStageDistanceSweep;
+    monitor.Begin(start, end, 4 * h - 4);
+    const int32_t* T = DistanceStepTable();
+    int32_t m0 = 0;
+    struct Sweep {
+        int sx, sy;
+    };
+    const Sweep sweeps[4] = {{+1, +1}, {-1, +1}, {-1, -1}, {+1, -1}};
+    for (int s = 0; s < 4; ++s) {
+        const int sx = sweeps[s].sx, sy = sweeps[s].sy;
+        const bool first = s == 0, last = s == 3;
+        const int iStart = sx > 0 ? 11 : w + 9;
+        const int jStart = sy > 0 ? 11 : h + 9;
+        for (int n = 0; n < h - 1; ++n) {
+            const int j = jStart + n * sy;
+            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
+            const int32_t* back = row - sy * rowInts;  // the row one step back in y
+            for (int k = 0, i = iStart; k < w - 1; ++k, i += sx) {
+                const int32_t v = row[i];
+                if (v < 256) continue;
+                int32_t c = first ? INT_MAX : v;
+                const int32_t a = row[i - sx], b = back[i - sx], d = back[i];
+                c = std::min(c, a + 256);
+                c = std::min(c, b + kDiagonalStep);
+                c = std::min(c, d + 256);
+                // Refine along the edge between the straight and the diagonal neighbour.
+                int32_t mval, lowVal;
+                const int32_t highStart = d + 256;
+                if (a + 256 < d + 256) {
+                    mval = a;
+                    lowVal = a + 256;
+                } else {
+                    mval = d;
+                    lowVal = d + 256;
+                }
+                int32_t highVal = highStart;
+                int32_t lo = 0, hi = 256;
+                const int32_t e = b - mval;
+                for (int it = 0; it < 4; ++it) {
+                    const int32_t mid = (lo + hi) / 2;
+                    const int32_t f = T[mid] + (e * mid) / 256 + mval;
+                    c = std::min(c, f);
+                    if (lowVal < highVal) {
+                        hi = mid;
+                        highVal = f;
+                    } else {
+                        lo = mid;
+                        lowVal = f;
+                    }
+                }
+                c = std::min(c, kMaxDistance);
+                row[i] = c;
+                if (last) m0 = std::max(m0, c);
+            }
+            if (!monitor.Continue()) return kCancelled;
+        }
+    }
+    M0 = std::max(m0, 1);
+    return kDone;
+}
+
+int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
+    stageCode = kStageSmoothing;
+    const int W = distanceGrid.Width(), H = distanceGrid.Height();
+    // Radius capped so that a window of distances always sums inside 32 bits.
+    const int64_t smooth = std::clamp<int64_t>(r.Smooth, 0, 100);
+    const int rad = static_cast<int>(std::max<int64_t>(1, smooth * M0 / 128000));
+    const uint32_t window = 2 * rad + 1;
+    const Divider divide(window);
+
+    const std::size_t rowBytes = std::size_t(W) * 4;
+    for (int y = 0; y < H; ++y)
+        std::memcpy(heightGrid.Pixel(y, 0), distanceGrid.Pixel(y, 0), rowBytes);
+
+    columnSums.Resize(W, false);
+    uint32_t* colsum = columnSums.As<uint32_t>();
+    monitor.Begin(start, end, 4 * H);
+    int32_t largest = 0;
+    for (int iteration = 0; iteration < 2; ++iteration) {
+        // Horizontal: height -> scratch.
+        for (int y = 0; y < H; ++y) {
+            const uint32_t* in = heightGrid.PixelAs<uint32_t>(y, 0);
+            uint32_t* out = scratchGrid.PixelAs<uint32_t>(y, 0);
+            uint32_t S = 0;
+            for (int x = 0; x <= rad && x < W; ++x)
+                S += in[x];
+            for (int x = 0; x < W; ++x) {
+                out[x] = divide(S);
+                if (x - rad >= 0) S -= in[x - rad];
+                if (x + rad + 1 < W) S += in[x + rad + 1];
+            }
+            if (!monitor.Continue()) return kCancelled;
+        }
+        // Vertical: scratch -> height, with a row of running column sums.
+        std::fill(colsum, colsum + W, 0u);
+        for (int y = 0; y <= rad && y < H; ++y) {
+            const uint32_t* in = scratchGrid.PixelAs<uint32_t>(y, 0);
+            for (int x = 0; x < W; ++x)
+                colsum[x] += in[x];
+        }
+        const bool last = iteration == 1;
+        for (int y = 0; y < H; ++y) {
+            int32_t* out = heightGrid.PixelAs<int32_t>(y, 0);
+            for (int x = 0; x < W; ++x)
+                out[x] = static_cast<int32_t>(divide(colsum[x]));
+            if (last)
+                for (int x = 0; x < W; ++x)
+                    largest = std::max(largest, out[x]);
+            if (y - rad >= 0) {
+                const uint32_t* sub = scratchGrid.PixelAs<uint32_t>(y - rad, 0);
+                for (int x = 0; x < W; ++x)
+                    colsum[x] -= sub[x];
+            }
+            if (y + rad + 1 < H) {
+                const uint32_t* add = scratchGrid.PixelAs<uint32_t>(y + rad + 1, 0);
+                for (int x = 0; x < W; ++x)
+                    colsum[x] += add[x];
+            }
+            if (!monitor.Continue()) return kCancelled;
+        }
+    }
+    M = std::max(largest, 1);
+    return kDone;
+}
+
+int Renderer::BevelProfile(const RenderRequest& r, int start, int end) {
+    stageCode = kStageProfile;
+    const int64_t length = std::clamp<int64_t>(r.Length, 0, 100);
+    const int64_t pos = std::clamp<int64_t>(r.BevelPos, 0, 100);
+    const int64_t pow = std::clamp<int64_t>(r.BevelPow, 0, 100);
+    L = static_cast<int32_t>(std::max<int64_t>(1, length * M / 100));
+
+    const int64_t A = int64_t(r.diagonal) * pos / 10;
+    const int64_t B = pos * L / 100;
+    const int64_t k = sizeCurve[pos * 255 / 100];
+    const int64_t p = std::min<int64_t>(A + k * (B - A) / 255, L);
+
+    profileTable.Resize(std::size_t(L) + 10, false);
+    int32_t* P = profileTable.As<int32_t>();
+    for (int64_t d = 0; d < L; ++d) {
+        int64_t v;
+        if (d < p) {
+            v = p - static_cast<int64_t>(std::sqrt(double(p * p - d * d)));
+        } else {
+            const int64_t q = L - p, e = L - d;
+            v = static_cast<int64_t>(std::sqrt(double(q * q - e * e))) + p;
+        }
+        P[d] = static_cast<int32_t>(d + (v - d) * pow / 100);
+    }
+    P[L] = L;
+    if (r.BevelRvs)
+        for (int32_t d = 0; d <= L; ++d)
+            P[d] = L - P[d];
+    builtL = L;
+
+    stageCode = kStageProfileMap;
+    const int W = heightGrid.Width(), H = heightGrid.Height();
+    monitor.Begin(start, end, H);
+    for (int y = 0; y < H; ++y) {
+        int32_t* row = heightGrid.PixelAs<int32_t>(y, 0);
+        for (int x = 0; x < W; ++x) {
+            const int32_t t = row[x];
+            if (t != 0) row[x] = P[std::min(t, L)];
+        }
+        if (!monitor.Continue()) return kCancelled;
+    }
+    return kDone;
+}
+
+int32_t Renderer::ProfileAt(int64_t t) {
+    // The store beyond the computed entries is zero-filled; never read past it.
+    if (t < 0 || t >= int64_t(profileTable.Capacity())) return 0;
+    return profileTable.As<int32_t>()[t];
+}
+
+void Renderer::MeltEdge(const RenderRequest& r) {
+    stageCode = kStageMelt;
+    const int64_t base = std::clamp<int64_t>(r.Base, 0, 100);
+    const int64_t A = int64_t(r.diagonal) * base / 10;
+    const int64_t B = int64_t(M0) * base / 100;
+    int64_t t;
+    if (A < B) {
+        t = A + sizeCurve[base * 255 / 100] * (B - A) / 255;
+        if (t == 0) return;
+    } else {
+        t = A;
+        if (A == 0) return;
+    }
+    const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
+    const int W = distanceGrid.Width(), H = distanceGrid.Height();
+    for (int j = kGridMargin; j <= H - kGridMargin - 1; ++j) {
+        const int32_t* dist = distanceGrid.PixelAs<int32_t>(j, 0);
+        const int32_t* height = heightGrid.PixelAs<int32_t>(j, 0);
+        uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
+        for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
+            uint8_t& coverage = m[i - kGridMargin];
+            const int64_t hv = height[i];
+            if (coverage != 0 && dist[i] < t && hv < h1)
+                coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
+        }
+    }
+}

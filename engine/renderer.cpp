@@ -1,0 +1,19 @@
+#include "engine/renderer.h"
+
+#include <cstring>
+
+#include "engine/curves.h"
+
+Renderer::Renderer() {
+    // Size curve blending absolute and relative sizes of the bevel position and the melt width.
+    LogisticCurve(sizeCurve, 0.05, 0.2, 0.0, 1.0);
+    std::memset(&previous, 0, sizeof previous);
+}
+
+void Renderer::EnsureGrids(int w, int h) {
+    const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
+    for (IMAGE* grid : {&distanceGrid, &heightGrid, &scratchGrid}) {
+        if (!grid->HasContent() || grid->Width() != W || grid->Height() != H || grid->Depth() != 32)
+            grid->Create(W, H, 32);
+    }
+}

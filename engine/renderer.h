@@ -1,0 +1,97 @@
+// The engine object: keeps the working grids and caches from one render to the next, runs the stages
+// and reports progress through its monitor.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/image.h"
+#include "engine/progress_monitor.h"
+#include "engine/render_request.h"
+
+// Stage codes shown with an error: the stage that was running when a render failed.
+enum StageCode {
+    kStageStart = 1000,
+    kStageDistance = 1010,
+    kStageDistanceSweep = 1011,
+    kStageSmoothing = 1020,
+    kStageProfile = 1030,
+    kStageProfileMap = 1031,
+    kStageTexture = 1040,
+    kStageEnvironment = 1050,
+    kStageMelt = 1060,
+    kStageShadow = 1070,
+    kStageLighting = 1080,
+    kStageShadowComposite = 1090,
+    kStageDone = 1099,
+};
+
+// Stage results.
+enum StageResult { kCancelled = -1, kSkipped = 0, kDone = 1 };
+
+// Rectangle with exclusive ends.
+struct Rect {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Working grids have a margin of this many cells on every side of the work rectangle.
+constexpr int kGridMargin = 10;
+
+class Renderer {
+  public:
+    Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetProgress(ProgressSink* sink, int messageId, const volatile int* cancelFlag) {
+        monitor.SetProgress(sink, messageId, cancelFlag);
+    }
+
+    // Relief: distance transform (with the initial values), smoothing, bevel profile, melt.
+    int DistanceTransform(const RenderRequest& r, int start, int end);
+    int SmoothDistances(const RenderRequest& r, int start, int end);
+    int BevelProfile(const RenderRequest& r, int start, int end);
+    void MeltEdge(const RenderRequest& r);
+    // Profile table entry t, reading 0 beyond the table that was built.
+    int32_t ProfileAt(int64_t t);
+
+    // Surface shading of the object and the shadow composite.
+    int Shade(const RenderRequest& r, int start, int end);
+    void ShadowComposite(const RenderRequest& r);
+
+    int stageCode = kStageStart;
+    ProgressMonitor monitor;
+
+    // Relief grids: (work width + 20) x (work height + 20) cells of 32-bit integers.
+    IMAGE distanceGrid{kVmemPagingFile};
+    IMAGE heightGrid{kVmemPagingFile};
+    IMAGE scratchGrid{kVmemPagingFile};
+    IMAGE textureGrid{kVmemPagingFile};      // 32-bit blue, green, red, alpha
+    IMAGE environmentGrid{kVmemPagingFile};  // 24-bit
+    IMAGE sourceCopy{kVmemPagingFile};       // the picture behind a see-through material
+    IMAGE shadowImage{kVmemPagingFile};      // 8-bit shadow opacity, with margin shadowMargin
+
+    Vmemory profileTable{kVmemPlain, 4};
+    Vmemory columnSums{kVmemPlain, 4};
+    int32_t M0 = 1;      // largest distance after the transform
+    int32_t M = 1;       // largest smoothed distance
+    int32_t L = 1;       // profile length
+    int32_t builtL = 0;  // entries 0..builtL of the profile table were computed
+
+    uint8_t sizeCurve[256];
+    int32_t shadowMargin = 0;
+    Rect shadowRect;
+
+    RenderRequest previous{};
+    bool sourceCopyStale = true;
+    bool reliefRebuilt = true;
+    bool textureRebuilt = true;
+    bool bumpApplied = false;
+    int32_t bumpSavedLength = 0;
+
+  private:
+    void EnsureGrids(int w, int h);
+};
+
+// Distance-step table: T[t] = trunc(256 * sqrt(1 + (t / 256)^2)), t = 0..256.
+const int32_t* DistanceStepTable();

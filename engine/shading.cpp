@@ -1,0 +1,201 @@
+// Surface shading: normals from the height grid, two directional lights and ambient light, material,
+// texture, see-through with refraction, environment, highlights and gamma; then the shadow composite.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/curves.h"
+#include "engine/renderer.h"
+
+namespace {
+
+constexpr double kDegree = 0.017444444444444446;  // 3.14 / 180
+
+// trunc(v * w / 256), truncating towards zero.
+inline int Mix(int v, int w) {
+    return v * w / 256;
+}
+
+struct Light {
+    bool on = false;
+    int intensity = 0;
+    double x = 0, y = 0, z = 0;
+    double highlight = 0;  // Sk
+};
+
+// The tables and constants of one render.
+struct ShadingSetup {
+    double Z;
+    double E;
+    Light lights[2];
+    uint8_t gamma[3][256];  // blue, green, red
+    int32_t sol[257];
+    int ambient;
+    int opacity;
+    double refraction;
+    bool texture;
+    int textureColor;
+    bool environment;
+    int environmentWeight;
+
+    explicit ShadingSetup(const RenderRequest& r, bool haveTexture, bool haveEnvironment) {
+        const double height = std::min(r.Height, 100);
+        Z = 256.0 + 2304.0 * std::pow((100.0 - std::max(height, 0.0)) / 100.0, 3.17);
+        const double specular = std::clamp(r.Specular, 0, 100) / 100.0;
+        E = std::pow(1.0 + specular, 8.0);
+        const double s2 = specular * specular;
+        for (int k = 0; k < 2; ++k) {
+            Light& L = lights[k];
+            L.intensity = std::clamp(r.intensity[k + 1], 0, 256);
+            L.on = L.intensity > 0;
+            const double hk = -r.angleH[k + 1] * kDegree, vk = r.angleV[k + 1] * kDegree;
+            L.x = std::cos(hk) * std::sin(vk);
+            L.y = std::sin(hk) * std::sin(vk);
+            L.z = std::cos(vk);
+            L.highlight = 2000.0 * s2 * std::pow(L.intensity / 256.0, 16.0);
+        }
+        const int32_t gammaValue[3] = {r.GammaB, r.GammaG, r.GammaR};
+        for (int c = 0; c < 3; ++c) {
+            const int32_t converted = std::clamp(gammaValue[c], -256, 256);
+            const double g = converted / 32.0;
+            const double exponent = converted >= 0 ? 1.0 + g : 1.0 / (1.0 - g);
+            GammaCurve(gamma[c], exponent, 0.0, 1.0);
+        }
+        uint8_t C[256];
+        LogisticCurve(C, 0.01, 1.0, 1.0, 0.3);
+        const int S = std::clamp(r.Solarization, 0, 256);
+        for (int i = 0; i < 256; ++i)
+            sol[i] = i + (C[i] - i) * S / 256;
+        sol[256] = 256 + (C[255] - 256) * S / 256;
+        ambient = std::clamp(r.intensity[0], 0, 256);
+        opacity = std::clamp(r.opacity, 0, 256);
+        refraction = r.Reflect * double(r.diagonal) * 0.001;
+        texture = haveTexture;
+        textureColor = std::clamp(r.TextureColor, 0, 256);
+        environmentWeight = std::clamp(r.ForeGroundWight, 0, 256);
+        environment = haveEnvironment && environmentWeight > 0;
+    }
+};
+
+// A sample coordinate in 1/256 pixel, kept inside the range of a 32-bit integer.
+inline int32_t SubPixel(double v) {
+    return static_cast<int32_t>(std::clamp(v * 256.0, -1e9, 1e9));
+}
+
+}  // namespace
+
+int Renderer::Shade(const RenderRequest& r, int start, int end) {
+    stageCode = kStageLighting;
+    const ShadingSetup s(r, r.texture && textureGrid.HasContent(),
+                         r.environment && environmentGrid.HasContent());
+    const int y0 = std::max(r.workY0, r.updateY0), y1 = std::min(r.workY1, r.updateY1);
+    const int x0 = std::max(r.workX0, r.updateX0), x1 = std::min(r.workX1, r.updateX1);
+    monitor.Begin(start, end, r.workY1 - r.workY0);
+    const int width = r.image->Width(), height = r.image->Height();
+    // The picture behind a see-through material comes from the renderer's copy of the source.
+    const bool seeThrough =
+        sourceCopy.HasContent() && sourceCopy.Width() == width && sourceCopy.Height() == height;
+    const int rowInts = heightGrid.Stride() / 4;
+    const int colours[3] = {std::clamp(r.ColorB, 0, 255), std::clamp(r.ColorG, 0, 255),
+                            std::clamp(r.ColorR, 0, 255)};
+
+    for (int y = y0; y < y1; ++y) {
+        const int gy = y - r.workY0 + kGridMargin;
+        const int32_t* hrow = heightGrid.RowsAs<int32_t>(gy, 1, 0);
+        const uint8_t* mrow = r.mask->Pixel(y, 0);
+        uint8_t* prow = r.image->Pixel(y, 0);
+        const uint8_t* trow = s.texture ? textureGrid.Pixel(gy, 0) : nullptr;
+        const uint8_t* erow = s.environment ? environmentGrid.Pixel(gy, 0) : nullptr;
+        for (int x = x0; x < x1; ++x) {
+            if (mrow[x] == 0) continue;
+            const int gx = x - r.workX0 + kGridMargin;
+            const double dx = double(hrow[gx - 1]) - double(hrow[gx + 1]);
+            const double dy = double(hrow[gx + rowInts]) - double(hrow[gx - rowInts]);
+            const double len = std::sqrt(dx * dx + dy * dy + s.Z * s.Z);
+            const double nx = dx / len, ny = dy / len, nz = s.Z / len;
+
+            int diffuse = 0, spec = 0;
+            for (const Light& L : s.lights) {
+                if (!L.on) continue;
+                const double d = std::clamp(nx * L.x + ny * L.y + nz * L.z, 0.0, 1.0);
+                diffuse += static_cast<int>(d * 256.0) * L.intensity / 256;
+                const double rz = std::clamp(2.0 * d * nz - L.z, 0.0, 1.0);
+                if (L.highlight != 0.0) spec += static_cast<int>(std::pow(rz, s.E) * L.highlight);
+            }
+            const int shade = std::min(256, s.sol[std::min(256, diffuse)] + s.ambient);
+
+            uint8_t* px = prow + x * 3;
+            int c[3];
+            for (int ch = 0; ch < 3; ++ch)
+                c[ch] = r.Through ? px[ch] : colours[ch];
+
+            int a = s.opacity;
+            if (s.texture) {
+                const uint8_t* t = trow + gx * 4;
+                a = std::max(a, int(t[3]));
+                if (s.textureColor != 0)
+                    for (int ch = 0; ch < 3; ++ch)
+                        c[ch] += Mix(t[ch] - c[ch], s.textureColor);
+            }
+            if (a < 256 && seeThrough) {
+                int b[3];
+                if (s.refraction == 0.0) {
+                    const uint8_t* q = sourceCopy.Pixel(y, x);
+                    for (int ch = 0; ch < 3; ++ch)
+                        b[ch] = q[ch];
+                } else {
+                    const int32_t sx = SubPixel(x - nx / nz * s.refraction);
+                    const int32_t sy = SubPixel(y + ny / nz * s.refraction);
+                    const int ix = std::max(0, std::min(sx / 256, width - 2));
+                    const int iy = std::max(0, std::min(sy / 256, height - 2));
+                    const int ix1 = std::min(ix + 1, width - 1), iy1 = std::min(iy + 1, height - 1);
+                    const int fx = sx & 255, fy = sy & 255;
+                    const uint8_t* r0 = sourceCopy.RowsAs<uint8_t>(iy, 0, 0);
+                    const uint8_t* r1 = sourceCopy.RowsAs<uint8_t>(iy1, 0, 0);
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int p00 = r0[ix * 3 + ch], p10 = r0[ix1 * 3 + ch];
+                        const int p01 = r1[ix * 3 + ch], p11 = r1[ix1 * 3 + ch];
+                        const int top = p00 + Mix(p10 - p00, fx);
+                        const int bottom = p01 + Mix(p11 - p01, fx);
+                        b[ch] = top + Mix(bottom - top, fy);
+                    }
+                }
+                for (int ch = 0; ch < 3; ++ch)
+                    c[ch] += Mix(b[ch] - c[ch], 256 - a);
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                c[ch] = Mix(c[ch], shade);
+            if (s.environment) {
+                const uint8_t* e = erow + gx * 3;
+                for (int ch = 0; ch < 3; ++ch)
+                    c[ch] += Mix(e[ch] - c[ch], s.environmentWeight);
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                px[ch] = s.gamma[ch][std::clamp(c[ch] + spec, 0, 255)];
+        }
+        if (!monitor.Continue()) return kCancelled;
+    }
+    return kDone;
+}
+
+void Renderer::ShadowComposite(const RenderRequest& r) {
+    if (r.shadowWeight <= 0 || shadowRect.Empty() || !shadowImage.HasContent()) return;
+    stageCode = kStageShadowComposite;
+    const int m = shadowMargin;
+    const int y0 = std::max({shadowRect.y0 - m, r.updateY0, 0});
+    const int y1 = std::min({shadowRect.y1 - m, r.updateY1, r.image->Height(), shadowImage.Height() - m});
+    const int x0 = std::max({shadowRect.x0 - m, r.updateX0, 0});
+    const int x1 = std::min({shadowRect.x1 - m, r.updateX1, r.image->Width(), shadowImage.Width() - m});
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* srow = shadowImage.Pixel(y + m, 0);
+        uint8_t* mrow = r.mask->Pixel(y, 0);
+        uint8_t* prow = r.image->Pixel(y, 0);
+        for (int x = x0; x < x1; ++x) {
+            const int s = srow[x + m], alpha = mrow[x];
+            if (s == 0 || alpha == 255) continue;
+            const int Q = (255 - s) * alpha + 255 * s;
+            for (int ch = 0; ch < 3; ++ch)
+                prow[x * 3 + ch] = static_cast<uint8_t>(prow[x * 3 + ch] * alpha * 255 / Q);
+            mrow[x] = static_cast<uint8_t>(Q / 255);
+        }
+    }
+}
