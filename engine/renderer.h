@@ -6,6 +6,7 @@
 
 #include "engine/image.h"
 #include "engine/progress_monitor.h"
+#include "engine/rect.h"
 #include "engine/render_request.h"
 
 // Stage codes shown with an error: the stage that was running when a render failed.
@@ -27,12 +28,6 @@ enum StageCode {
 
 // Stage results.
 enum StageResult { kCancelled = -1, kSkipped = 0, kDone = 1 };
-
-// Rectangle with exclusive ends.
-struct Rect {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-};
 
 // Working grids have a margin of this many cells on every side of the work rectangle.
 constexpr int kGridMargin = 10;
