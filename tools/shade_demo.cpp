@@ -1,4 +1,4 @@
-// Shades a synthetic object (an anti-aliased ring and bar on a white background) through the
+// Shades a synthetic object (an anti-aliased rounded square with a round hole) through the
 // engine's relief and shading stages and writes the result as a BMP file.
 #include <cmath>
 #include <cstdio>
@@ -10,13 +10,14 @@
 
 namespace {
 
-// Coverage of a rounded ring with a bar through it, anti-aliased over one pixel.
+// Coverage of a rounded square with a round hole off its centre, anti-aliased over one pixel.
 uint8_t Coverage(double x, double y, double size) {
-    const double cx = size * 0.5, cy = size * 0.5;
-    const double rr = std::hypot(x - cx, y - cy);
-    const double ring = std::min(rr - size * 0.18, size * 0.38 - rr);
-    const double bar = std::min(size * 0.06 - std::fabs(y - cy), size * 0.45 - std::fabs(x - cx));
-    const double inside = std::max(ring, bar);
+    const double half = size * 0.36, corner = size * 0.12;
+    const double qx = std::max(std::fabs(x - size * 0.5) - (half - corner), 0.0);
+    const double qy = std::max(std::fabs(y - size * 0.5) - (half - corner), 0.0);
+    const double square = corner - std::hypot(qx, qy);
+    const double hole = std::hypot(x - size * 0.58, y - size * 0.42) - size * 0.12;
+    const double inside = std::min(square, hole);
     return static_cast<uint8_t>(std::clamp(inside + 0.5, 0.0, 1.0) * 255.0 + 0.5);
 }
 

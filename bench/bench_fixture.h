@@ -1,0 +1,71 @@
+// Synthetic benchmark input: an anti-aliased disk that covers about half of a square picture.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/image.h"
+#include "engine/render_request.h"
+
+struct HalfCoveredObject {
+    IMAGE picture;
+    IMAGE mask;
+    RenderRequest request{};
+
+    explicit HalfCoveredObject(int megapixels) {
+        const int size = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6)));
+        picture.Create(size, size, 24);
+        mask.Create(size, size, 8);
+        const double c = size * 0.5, radius = size * std::sqrt(0.5 / M_PI);
+        for (int y = 0; y < size; ++y) {
+            uint8_t* m = mask.Pixel(y, 0);
+            uint8_t* p = picture.Pixel(y, 0);
+            for (int x = 0; x < size; ++x) {
+                const double inside = radius - std::hypot(x + 0.5 - c, y + 0.5 - c);
+                m[x] = static_cast<uint8_t>(std::clamp(inside + 0.5, 0.0, 1.0) * 255.0 + 0.5);
+                p[x * 3 + 0] = uint8_t(x);
+                p[x * 3 + 1] = uint8_t(y);
+                p[x * 3 + 2] = uint8_t(x + y);
+            }
+        }
+        RenderRequest& r = request;
+        r.image = &picture;
+        r.mask = &mask;
+        r.workX1 = r.updateX1 = size;
+        r.workY1 = r.updateY1 = size;
+        r.diagonal = static_cast<int>(std::hypot(size, size));
+        r.Length = 100;
+        r.Height = 100;
+        r.BevelPos = 20;
+        r.BevelPow = 100;
+        r.Smooth = 1;
+        r.ColorR = 255;
+        r.opacity = 256;
+        r.Specular = 60;
+        r.lightCount = 3;
+        r.intensity[0] = Scale256(10);
+        r.intensity[1] = Scale256(10);
+        r.intensity[2] = Scale256(100);
+        r.angleH[1] = 45;
+        r.angleV[1] = 30;
+        r.angleH[2] = 135;
+        r.angleV[2] = 45;
+    }
+    int64_t Pixels() const { return int64_t(picture.Width()) * picture.Height(); }
+};
+
+// Peak resident memory since the last reset, in bytes (Linux).
+inline int64_t ResidentBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field)) * 1024;
+    return 0;
+}
+inline void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
