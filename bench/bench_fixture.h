@@ -55,6 +55,41 @@ struct HalfCoveredObject {
         r.angleH[2] = 135;
         r.angleV[2] = 45;
     }
+    // Texture, environment and both shadows on, as a full style would have them.
+    void UseEverything(IMAGE& texture, IMAGE& environment) {
+        MakePattern(texture, 256, 256);
+        MakePattern(environment, 640, 480);
+        RenderRequest& r = request;
+        r.texture = &texture;
+        r.environment = &environment;
+        r.TextureScale = 50;
+        r.TextureThv = 128;
+        r.TextureBend = 50;
+        r.TextureColor = Scale256(50);
+        r.TextureBump = 20;
+        r.TextureWight = 30;
+        r.TextureHue = ScaleHue(10);
+        r.ForeGroundScale = 50;
+        r.ForeGroundThv = 128;
+        r.ForeGroundWight = Scale256(30);
+        r.ForeGroundContrast = 20;
+        r.opacity = Scale256(80);
+        r.Reflect = 10;
+        r.shadowWeight = Scale256(50);
+        r.ShadowDif = 1;
+        r.ShadowDist = 10;
+        r.ShadowEnableMain = r.ShadowEnableSub = 1;
+    }
+    static void MakePattern(IMAGE& image, int w, int h) {
+        image.Create(w, h, 24);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = image.Pixel(y, x);
+                p[0] = uint8_t((x * 7) ^ (y * 3));
+                p[1] = uint8_t(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.07));
+                p[2] = uint8_t(x + y);
+            }
+    }
     int64_t Pixels() const { return int64_t(picture.Width()) * picture.Height(); }
 };
 

@@ -50,9 +50,20 @@ class Renderer {
     // Profile table entry t, reading 0 beyond the table that was built.
     int32_t ProfileAt(int64_t t);
 
+    // Texture and environment laid over the relief.
+    int TextureStage(const RenderRequest& r, int start, int end);
+    int EnvironmentStage(const RenderRequest& r, int start, int end);
+
+    // The cast shadow of both lights, and the darkening of the see-through copy by it.
+    int ShadowStage(const RenderRequest& r, int start, int end);
+
     // Surface shading of the object and the shadow composite.
     int Shade(const RenderRequest& r, int start, int end);
     void ShadowComposite(const RenderRequest& r);
+
+    // Runs every stage in order: 1 done, -1 cancelled. The rectangles are clipped to the image in place.
+    // Out of memory arrives as a thrown -1.
+    int Render(RenderRequest& r, int start, int end);
 
     int stageCode = kStageStart;
     ProgressMonitor monitor;
@@ -83,10 +94,19 @@ class Renderer {
     bool textureRebuilt = true;
     bool bumpApplied = false;
     int32_t bumpSavedLength = 0;
+    bool heightsRenewed = true;  // the height grid was rebuilt or restored in this render
 
   private:
     void EnsureGrids(int w, int h);
+    int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
+    bool ReliefReusable(const RenderRequest& r) const;
+    bool TextureReusable(const RenderRequest& r) const;
+    bool EnvironmentReusable(const RenderRequest& r) const;
+    bool ShadowReusable(const RenderRequest& r) const;
 };
+
+// Vertical component of the unnormalised surface normal for a relief height (256 at 100, 2560 at 0).
+double NormalZ(int32_t height);
 
 // Distance-step table: T[t] = trunc(256 * sqrt(1 + (t / 256)^2)), t = 0..256.
 const int32_t* DistanceStepTable();

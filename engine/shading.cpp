@@ -38,8 +38,7 @@ struct ShadingSetup {
     int environmentWeight;
 
     explicit ShadingSetup(const RenderRequest& r, bool haveTexture, bool haveEnvironment) {
-        const double height = std::min(r.Height, 100);
-        Z = 256.0 + 2304.0 * std::pow((100.0 - std::max(height, 0.0)) / 100.0, 3.17);
+        Z = NormalZ(r.Height);
         const double specular = std::clamp(r.Specular, 0, 100) / 100.0;
         E = std::pow(1.0 + specular, 8.0);
         const double s2 = specular * specular;
@@ -82,6 +81,11 @@ inline int32_t SubPixel(double v) {
 }
 
 }  // namespace
+
+double NormalZ(int32_t height) {
+    // Heights beyond 0..100 would take a power of a negative number or flatten the normal to nothing.
+    return 256.0 + 2304.0 * std::pow((100.0 - std::clamp(height, 0, 100)) / 100.0, 3.17);
+}
 
 int Renderer::Shade(const RenderRequest& r, int start, int end) {
     stageCode = kStageLighting;

@@ -18,16 +18,23 @@ Rect Clip(const Rect* rect, const IMAGE& image) {
                 std::clamp(rect->x1, 0, whole.x1), std::clamp(rect->y1, 0, whole.y1)};
 }
 
-// One line of the box filter: n samples `step` bytes apart. The sum starts with samples 0..r; samples
-// beyond the ends are left out of it. `divide[sum]` is sum / (2r + 1).
-void BoxLine(const uint8_t* in, uint8_t* out, int n, int step, int r, const uint8_t* divide) {
-    int32_t sum = 0;
-    for (int j = 0; j <= r && j < n; ++j)
-        sum += in[j * step];
-    for (int x = 0; x < n; ++x) {
-        out[x * step] = divide[sum];
-        if (x + r + 1 < n) sum += in[(x + r + 1) * step];
-        if (x - r >= 0) sum -= in[(x - r) * step];
+// One row of the horizontal box filter, all B bytes of a pixel side by side. The sum for pixel 0 holds
+// pixels 0..r; pixels beyond the ends are left out of it. `divide[sum]` is sum / (2r + 1).
+template <int B>
+void BoxRow(const uint8_t* in, uint8_t* out, int width, int r, const uint8_t* divide) {
+    int32_t sum[B] = {};
+    for (int j = 0; j <= r && j < width; ++j)
+        for (int c = 0; c < B; ++c)
+            sum[c] += in[j * B + c];
+    for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < B; ++c)
+            out[x * B + c] = divide[sum[c]];
+        if (x + r + 1 < width)
+            for (int c = 0; c < B; ++c)
+                sum[c] += in[(x + r + 1) * B + c];
+        if (x - r >= 0)
+            for (int c = 0; c < B; ++c)
+                sum[c] -= in[(x - r) * B + c];
     }
 }
 
@@ -37,8 +44,20 @@ void BlurPass(IMAGE& image, IMAGE& scratch, int r, const uint8_t* divide, std::v
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = image.Pixel(y, 0);
         uint8_t* out = scratch.Pixel(y, 0);
-        for (int c = 0; c < bpp; ++c)
-            BoxLine(in + c, out + c, width, bpp, r, divide);
+        switch (bpp) {
+            case 1:
+                BoxRow<1>(in, out, width, r, divide);
+                break;
+            case 2:
+                BoxRow<2>(in, out, width, r, divide);
+                break;
+            case 3:
+                BoxRow<3>(in, out, width, r, divide);
+                break;
+            default:
+                BoxRow<4>(in, out, width, r, divide);
+                break;
+        }
     }
     // Vertical: the same running sum for every byte column at once, walking rows in order.
     const int n = width * bpp;
@@ -98,7 +117,9 @@ void CopyRect(IMAGE& destination, IMAGE& source, const Rect* destinationRect, co
 
 int Resample(IMAGE& destination, IMAGE& source, const Rect* destinationRect, const Rect* sourceRect,
              int /*method*/, int /*parameter*/) {
-    if (!destination.HasContent() || !source.HasContent() || destination.Depth() != source.Depth()) return 0;
+    if (!destination.HasContent() || !source.HasContent() || destination.Depth() != source.Depth() ||
+        destination.Depth() < 8)
+        return 0;
     const Rect d = Clip(destinationRect, destination);
     const Rect s = Clip(sourceRect, source);
     if (d.Empty() || s.Empty()) return 0;
@@ -140,9 +161,10 @@ void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method, in
     IMAGE aside(kVmemPlain);
     aside.CopyFrom(image);
     image.Create(width, height, aside.Depth());
-    std::memcpy(image.Palette(), aside.Palette(), std::size_t(aside.PaletteBytes()));
+    std::memcpy(image.Palette(), aside.Palette(), std::size_t(aside.PaletteBytes()));  // keep the colours
     Resample(image, aside, nullptr, nullptr, method, parameter);
     if (!rect) return;
+    // A rectangle that covered the old image covers the new one; others scale corner by corner.
     if (rect->x0 <= 0 && rect->y0 <= 0 && rect->x1 >= oldWidth && rect->y1 >= oldHeight) {
         *rect = Rect{0, 0, width, height};
         return;

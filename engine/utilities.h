@@ -11,14 +11,15 @@
 
 // Rectangles are optional: nullptr means the whole image, a given one is clipped to the image.
 
-// Copies pixels between images of equal depth: the destination rectangle's rows and width, read from the
-// source rectangle's top-left corner onwards (cut where the source image ends).
+// Copies pixels between images of equal depth (8 bits or more): the destination rectangle's rows and width,
+// read from the source rectangle's top-left corner onwards (cut where the source image ends).
 void CopyRect(IMAGE& destination, IMAGE& source, const Rect* destinationRect, const Rect* sourceRect);
 
 // Nearest-neighbour resampling of the source rectangle onto the destination rectangle, for 8- and 24-bit
-// images; equal sizes are copied as they are (any depth). Returns 1 when done, 0 when refused (an image
-// without content, different depths, an empty rectangle or another depth). The method flags and the
-// parameter are accepted for the callers' sake; every value samples the nearest neighbour.
+// images; equal sizes are copied as they are (any whole-byte depth). Returns 1 when done, 0 when refused
+// (an image without content, different depths, an empty rectangle or a depth that cannot be scaled).
+// The method flags and the parameter are accepted for the callers' sake; every value samples the
+// nearest neighbour.
 int Resample(IMAGE& destination, IMAGE& source, const Rect* destinationRect, const Rect* sourceRect,
              int method = 0, int parameter = 0);
 

@@ -73,14 +73,16 @@ int main(int argc, char** argv) {
     r.angleH[2] = 135;
     r.angleV[2] = 45;
 
+    r.shadowWeight = Scale256(60);
+    r.ShadowDif = 2;
+    r.ShadowDist = 12;
+    r.ShadowEnableMain = r.ShadowEnableSub = 1;
+    r.Base = 3;
+
     try {
         Renderer renderer;
-        renderer.DistanceTransform(r, 0, 3);
-        renderer.SmoothDistances(r, 3, 4);
-        renderer.BevelProfile(r, 4, 5);
-        renderer.MeltEdge(r);
-        renderer.Shade(r, 63, 100);
-        // Blend the shaded object over the background by its coverage.
+        if (renderer.Render(r, 0, 100) != kDone) return 1;
+        // Lay the result over the background by the object's coverage (the shadow raised it outside).
         for (int y = 0; y < size; ++y) {
             uint8_t* p = picture.Pixel(y, 0);
             const uint8_t* m = mask.Pixel(y, 0);
