@@ -57,6 +57,8 @@ void FullRender(benchmark::State& state) {
 // shadow come from the cache. Compare with PreviewRender/full.
 void PreviewRender(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
+    const int64_t base = ResidentBytes("VmRSS:");
+    ResetPeakMemory();
     HalfCoveredObject object(1);
     IMAGE texture, environment;
     object.UseEverything(texture, environment);
@@ -72,7 +74,7 @@ void PreviewRender(benchmark::State& state) {
         renderer.Render(r, 0, 100);
     }
     state.SetLabel(cached ? "cached" : "full");
-    SetPerPixelCounters(state, double(object.Pixels()), 0);
+    SetPerPixelCounters(state, double(object.Pixels()), base);
 }
 
 }  // namespace
