@@ -1,0 +1,347 @@
+#include "profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && IsSpace(s[a]))
+        ++a;
+    while (b > a && IsSpace(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// A section header's name, when the trimmed line is one: "[" up to the last "]".
+bool SectionOf(const std::string& line, std::string& name) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] != '[') return false;
+    std::size_t close = t.rfind(']');
+    if (close == std::string::npos) return false;
+    name = t.substr(1, close - 1);
+    return true;
+}
+
+// The key name of a line (text before "=", or the whole line without one), and its value if any.
+std::string KeyOf(const std::string& line, std::string* value, bool* hasValue) {
+    std::string t = Trim(line);
+    std::size_t eq = t.find('=');
+    if (hasValue) *hasValue = eq != std::string::npos;
+    if (eq == std::string::npos) return t;
+    if (value) *value = Trim(t.substr(eq + 1));
+    return Trim(t.substr(0, eq));
+}
+
+// One pair of matching quotes around a value is dropped.
+std::string Unquote(const std::string& v) {
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// a + b + c, built by appending (GCC 12 warns wrongly about operator+ chains here).
+std::string Concat(const std::string& a, const std::string& b, const std::string& c) {
+    std::string s;
+    s.reserve(a.size() + b.size() + c.size());
+    s.append(a).append(b).append(c);
+    return s;
+}
+
+std::string TrimEnd(const std::string& s) {
+    std::size_t b = s.size();
+    while (b > 0 && IsSpace(s[b - 1]))
+        --b;
+    return s.substr(0, b);
+}
+
+}  // namespace
+
+bool ProfileDocument::Load(const std::string& path) {
+    lines_.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    SetText(text.str());
+    return true;
+}
+
+void ProfileDocument::SetText(const std::string& text) {
+    lines_.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+}
+
+ProfileDocument::Located ProfileDocument::Find(const std::string& section, const std::string& key) const {
+    Located at;
+    const std::string wantSection = Trim(section), wantKey = Trim(key);
+    const int n = int(lines_.size());
+    std::string name;
+    for (int i = 0; i < n; ++i) {
+        if (!SectionOf(lines_[i], name) || !SameName(name, wantSection)) continue;
+        // Only the first section of that name counts.
+        at.header = i;
+        int j = i + 1;
+        for (; j < n && !SectionOf(lines_[j], name); ++j) {
+            if (at.key >= 0 || wantKey.empty()) continue;
+            if (Trim(lines_[j]).empty()) continue;
+            if (SameName(KeyOf(lines_[j], nullptr, nullptr), wantKey)) at.key = j;
+        }
+        at.end = j;
+        break;
+    }
+    return at;
+}
+
+std::string ProfileDocument::GetString(const std::string& section, const std::string& key,
+                                       const std::string& fallback) const {
+    Located at = Find(section, key);
+    if (at.key >= 0 && !Trim(key).empty()) {
+        std::string value;
+        bool hasValue = false;
+        KeyOf(lines_[at.key], &value, &hasValue);
+        if (hasValue) return Unquote(value);
+    }
+    return Unquote(TrimEnd(fallback));
+}
+
+int ProfileDocument::GetInt(const std::string& section, const std::string& key, int fallback) const {
+    std::string v = GetString(section, key, "");
+    if (v.empty()) return fallback;
+    std::size_t i = 0;
+    while (i < v.size() && IsSpace(v[i]))
+        ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    uint32_t result = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+        result = result * 10u + uint32_t(v[i] - '0');
+    if (negative) result = 0u - result;
+    return static_cast<int>(result);
+}
+
+bool ProfileDocument::HasKey(const std::string& section, const std::string& key) const {
+    return Find(section, key).key >= 0;
+}
+
+std::vector<std::string> ProfileDocument::SectionNames() const {
+    std::vector<std::string> names;
+    std::string name;
+    for (const std::string& line : lines_)
+        if (SectionOf(line, name)) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> ProfileDocument::KeyNames(const std::string& section) const {
+    std::vector<std::string> names;
+    Located at = Find(section, "");
+    if (at.header < 0) return names;
+    for (int i = at.header + 1; i < at.end; ++i)
+        if (!Trim(lines_[i]).empty()) names.push_back(KeyOf(lines_[i], nullptr, nullptr));
+    return names;
+}
+
+bool ProfileDocument::SetString(const std::string& section, const std::string& key,
+                                const std::string& value) {
+    std::size_t v = 0;
+    while (v < value.size() && IsSpace(value[v]))
+        ++v;
+    const std::string written = value.substr(v);
+    Located at = Find(section, key);
+    if (at.key >= 0) {
+        std::string old;
+        bool hasValue = false;
+        const std::string name = KeyOf(lines_[at.key], &old, &hasValue);
+        if (hasValue && old == written) return false;
+        lines_[at.key] = Concat(name, "=", written);
+        return true;
+    }
+    const std::string line = Concat(Trim(key), "=", written);
+    if (at.header >= 0) {
+        // After the section's last non-blank line, so blank lines between sections stay where they are.
+        int insert = at.end;
+        while (insert > at.header + 1 && Trim(lines_[insert - 1]).empty())
+            --insert;
+        lines_.insert(lines_.begin() + insert, line);
+        return true;
+    }
+    lines_.push_back(Concat("[", Trim(section), "]"));
+    lines_.push_back(line);
+    return true;
+}
+
+bool ProfileDocument::DeleteKey(const std::string& section, const std::string& key) {
+    Located at = Find(section, key);
+    if (at.key < 0) return false;
+    lines_.erase(lines_.begin() + at.key);
+    return true;
+}
+
+bool ProfileDocument::DeleteSection(const std::string& section) {
+    Located at = Find(section, "");
+    if (at.header < 0) return false;
+    lines_.erase(lines_.begin() + at.header, lines_.begin() + at.end);
+    return true;
+}
+
+std::string ProfileDocument::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool ProfileDocument::Save(const std::string& path) const {
+    const std::string text = Text();
+    std::string temp = path + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            ok = false;
+        else
+            done += std::size_t(n);
+    }
+    // Keep the permissions of the file being replaced; a new file gets the usual ones.
+    struct stat st;
+    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
+    unlink(name.data());
+    return false;
+}
+
+namespace {
+
+// The cached copies of recently read files, keyed by path and checked against the file's identity.
+struct CacheEntry {
+    ProfileDocument document;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec loaded{};
+};
+
+// File times have a coarse tick: a file changed within a tick of being read may change again
+// without its time moving, so such a copy is never trusted.
+bool SettledBefore(const timespec& mtime, const timespec& loaded) {
+    const int64_t m = int64_t(mtime.tv_sec) * 1000000000 + mtime.tv_nsec;
+    const int64_t l = int64_t(loaded.tv_sec) * 1000000000 + loaded.tv_nsec;
+    return m + 50000000 < l;
+}
+std::mutex g_cacheLock;
+std::map<std::string, CacheEntry> g_cache;
+
+CacheEntry& Cached(const std::string& path) {
+    CacheEntry& e = g_cache[path];
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        e = CacheEntry{};
+        return e;
+    }
+    if (e.size == st.st_size && e.inode == st.st_ino && e.device == st.st_dev &&
+        e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+        SettledBefore(e.mtime, e.loaded))
+        return e;
+    clock_gettime(CLOCK_REALTIME, &e.loaded);
+    e.document.Load(path);
+    e.device = st.st_dev;
+    e.inode = st.st_ino;
+    e.size = st.st_size;
+    e.mtime = st.st_mtim;
+    return e;
+}
+
+}  // namespace
+
+const ProfileDocument& CachedProfile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    return Cached(path).document;
+}
+
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& fallback,
+                              const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    return Cached(path).document.GetString(section, key, fallback);
+}
+
+std::size_t ReadProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                              std::size_t size, const std::string& path) {
+    if (!buffer || size == 0) return 0;
+    const std::string value =
+        ReadProfileString(section ? section : "", key ? key : "", fallback ? fallback : "", path);
+    const std::size_t n = std::min(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+int ReadProfileInt(const std::string& section, const std::string& key, int fallback,
+                   const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    return Cached(path).document.GetInt(section, key, fallback);
+}
+
+bool WriteProfileString(const char* section, const char* key, const char* value, const std::string& path) {
+    if (!section) return false;
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    ProfileDocument document = Cached(path).document;
+    bool changed;
+    if (!key)
+        changed = document.DeleteSection(section);
+    else if (!value)
+        changed = document.DeleteKey(section, key);
+    else
+        changed = document.SetString(section, key, value);
+    if (!changed) return true;
+    if (!document.Save(path)) return false;
+    g_cache.erase(path);
+    return true;
+}
+
+}  // namespace platform

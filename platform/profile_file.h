@@ -1,0 +1,70 @@
+// Profile ("INI") files: sections in square brackets, key=value lines. Reading and writing follow the
+// rules people's existing files depend on: names compared without regard to case, white space around
+// names and values ignored, one pair of matching quotes around a value dropped, the first of duplicate
+// keys and sections used, lines without "=" kept but never matched as values. Writes change only the
+// lines concerned, write CR LF line ends and replace the file atomically.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One profile file held in memory as its lines.
+class ProfileDocument {
+  public:
+    // Reads `path`; a missing or unreadable file gives an empty document (false).
+    bool Load(const std::string& path);
+    void SetText(const std::string& text);
+
+    // The value of `key`, quotes removed, or `fallback` (its trailing blanks removed) when the key is
+    // missing or has no "=".
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& fallback) const;
+    // Decimal with an optional sign, read up to the first other character; `fallback` when the value
+    // is missing or empty.
+    int GetInt(const std::string& section, const std::string& key, int fallback) const;
+    bool HasKey(const std::string& section, const std::string& key) const;
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> KeyNames(const std::string& section) const;
+
+    // Replaces the key's line in place, or appends it at the end of its section, or appends the
+    // section at the end of the file. Returns true when the text changed.
+    bool SetString(const std::string& section, const std::string& key, const std::string& value);
+    bool DeleteKey(const std::string& section, const std::string& key);
+    bool DeleteSection(const std::string& section);
+
+    // The text as it is written: every line ends with CR LF.
+    std::string Text() const;
+    // Writes the text to a temporary file beside `path` and renames it into place.
+    bool Save(const std::string& path) const;
+
+  private:
+    struct Located {
+        int header = -1;  // line of the section header, -1 when missing
+        int end = 0;      // one past the section's last line
+        int key = -1;     // line of the key, -1 when missing
+    };
+    Located Find(const std::string& section, const std::string& key) const;
+
+    std::vector<std::string> lines_;
+};
+
+// The profile functions on a file path. Reads share one cached copy of the file, refreshed when the
+// file changes on disk, so that reading many keys costs one read of the file.
+
+// Copies the value (or `fallback`) into `buffer` of `size` bytes, cut to size - 1 bytes and zero-
+// terminated; returns the number of bytes copied without the terminator.
+std::size_t ReadProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                              std::size_t size, const std::string& path);
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& fallback,
+                              const std::string& path);
+int ReadProfileInt(const std::string& section, const std::string& key, int fallback, const std::string& path);
+// Writes a value; a null `value` deletes the key, a null `key` deletes the whole section. A missing
+// file is created. Returns false when the file cannot be written.
+bool WriteProfileString(const char* section, const char* key, const char* value, const std::string& path);
+// Loads the cached copy of a file for many reads (the same copy the functions above use).
+const ProfileDocument& CachedProfile(const std::string& path);
+
+}  // namespace platform

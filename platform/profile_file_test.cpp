@@ -1,0 +1,133 @@
+#include "platform/profile_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ProfileFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/profileXXXXXX";
+        dir_ = mkdtemp(name);
+        path_ = dir_ + "/test.ini";
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    std::string dir_, path_;
+};
+
+struct ReadCase {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* fallback;
+    const char* expected;
+};
+
+TEST_F(ProfileFile, ReadingRules) {
+    const ReadCase cases[] = {
+        {"[A]\r\nk=v\r\n", "A", "k", "d", "v"},
+        {"[a]\nK = spaced value  \n", " A ", "k ", "d", "spaced value"},  // case, blanks, LF only
+        {"[A]\r\nk=\"quoted \"\r\n", "A", "k", "d", "quoted "},           // one pair of quotes dropped
+        {"[A]\r\nk='x\"\r\n", "A", "k", "d", "'x\""},                     // unmatched quotes stay
+        {"[A]\r\nk=\"\"\r\n", "A", "k", "d", ""},                         // empty quoted value
+        {"[A]\r\nk=1\r\nk=2\r\n", "A", "k", "d", "1"},                    // first duplicate key
+        {"[A]\r\nx=1\r\n[A]\r\nk=2\r\n", "A", "k", "d", "d"},             // only the first section counts
+        {"[A]\r\n;k=comment\r\nk=real\r\n", "A", "k", "d", "real"},
+        {"[A]\r\nk\r\n", "A", "k", "d", "d"},                // a line without "="
+        {"k=outside\r\n[A]\r\n", "A", "k", "d", "d"},        // before any section
+        {"[A]\r\nk=last line", "A", "k", "d", "last line"},  // no line end at the end
+        {"  [A]  \r\n  k=v\r\n", "A", "k", "d", "v"},
+        {"[A]\r\nk=v\r\n", "A", "missing", "fallback  ", "fallback"},  // trailing blanks of the default
+        {"[A]\r\nk=v\r\n", "B", "k", "\"q\"", "q"},
+        {"", "A", "k", "d", "d"},
+        {"[A]\r\nk=a=b\r\n", "A", "k", "d", "a=b"},
+    };
+    for (const ReadCase& c : cases) {
+        WriteAll(path_, c.file);
+        platform::ProfileDocument doc;
+        doc.Load(path_);
+        EXPECT_EQ(doc.GetString(c.section, c.key, c.fallback), c.expected) << c.file;
+        EXPECT_EQ(platform::ReadProfileString(c.section, c.key, c.fallback, path_), c.expected) << c.file;
+    }
+}
+
+TEST_F(ProfileFile, BufferTruncationAndIntegers) {
+    WriteAll(path_, "[S]\r\nname=abcdef\r\nn=-42\r\nm= 17abc\r\nz=abc\r\ne=\r\nbig=4294967295\r\n");
+    char buffer[4];
+    EXPECT_EQ(platform::ReadProfileString("S", "name", "", buffer, sizeof buffer, path_), 3u);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(platform::ReadProfileInt("S", "n", 5, path_), -42);
+    EXPECT_EQ(platform::ReadProfileInt("S", "m", 5, path_), 17);
+    EXPECT_EQ(platform::ReadProfileInt("S", "z", 5, path_), 0);
+    EXPECT_EQ(platform::ReadProfileInt("S", "e", 5, path_), 5);  // empty value: the default
+    EXPECT_EQ(platform::ReadProfileInt("S", "none", 5, path_), 5);
+    EXPECT_EQ(platform::ReadProfileInt("S", "big", 5, path_), -1);
+}
+
+struct WriteCase {
+    const char* before;  // nullptr: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;  // nullptr: no file
+};
+
+TEST_F(ProfileFile, WritingRules) {
+    const WriteCase cases[] = {
+        {nullptr, "A", "k", "v", "[A]\r\nk=v\r\n"},                               // creates the file
+        {"[A]\nk = old ; c\nx=1\n", "A", "K", "new", "[A]\r\nk=new\r\nx=1\r\n"},  // in place, name kept
+        {"[A]\r\nk=v\r\n\r\n[B]\r\nb=1\r\n", "a", "n", "2", "[A]\r\nk=v\r\nn=2\r\n\r\n[B]\r\nb=1\r\n"},
+        {"[A]\r\nk=v", "B", "n", "  2", "[A]\r\nk=v\r\n[B]\r\nn=2\r\n"},  // new section at the end
+        {"[A]\r\nk=v\r\nx=1\r\n", "A", "k", nullptr, "[A]\r\nx=1\r\n"},   // delete a key
+        {"[A]\r\nk=v\r\n;note\r\n[B]\r\nb=1\r\n", "A", nullptr, nullptr,
+         "[B]\r\nb=1\r\n"},                           // delete a section
+        {"[A]\nk=v\n", "A", "k", "v", "[A]\nk=v\n"},  // unchanged: not rewritten
+        {nullptr, "A", "k", nullptr, nullptr},        // nothing to delete
+        {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "3", "[A]\r\nk=3\r\n[A]\r\nk=2\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        unlink(path_.c_str());
+        if (c.before) WriteAll(path_, c.before);
+        EXPECT_TRUE(platform::WriteProfileString(c.section, c.key, c.value, path_))
+            << (c.before ? c.before : "-");
+        struct stat st;
+        if (c.after)
+            EXPECT_EQ(ReadAll(path_), c.after) << (c.before ? c.before : "-");
+        else
+            EXPECT_NE(stat(path_.c_str(), &st), 0);
+    }
+    EXPECT_FALSE(platform::WriteProfileString("A", "k", "v", dir_ + "/missing/folder.ini"));
+}
+
+TEST_F(ProfileFile, ReadsSeeWritesAndOutsideChanges) {
+    EXPECT_TRUE(platform::WriteProfileString("S", "a", "1", path_));
+    EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 1);
+    EXPECT_TRUE(platform::WriteProfileString("S", "a", "2", path_));
+    EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 2);
+    WriteAll(path_, "[S]\r\na=33\r\n");  // changed by someone else
+    EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 33);
+
+    platform::ProfileDocument doc;
+    doc.SetText("[X]\r\nb=1\r\n\r\n[Y]\r\n");
+    EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(doc.KeyNames("x"), (std::vector<std::string>{"b"}));
+}
+
+}  // namespace
