@@ -1,0 +1,130 @@
+#include "filter/application.h"
+
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "filter/strings.h"
+#include "platform/paths.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+// Allocation failures anywhere in the module become failure -1, which every catcher reports.
+void OutOfMemory() {
+    throw kFailureOutOfMemory;
+}
+
+// An address inside this module for dladdr.
+const char kModuleAnchor = 0;
+
+}  // namespace
+
+bool RunSize(const FilterRectangle& rect, int64_t& width, int64_t& height) {
+    width = int64_t(rect.right) - rect.left;
+    height = int64_t(rect.bottom) - rect.top;
+    return width >= 1 && height >= 1;
+}
+
+void ShowFailureMessage(int code, int step) {
+    char text[256];
+    if (code == kFailureOutOfMemory)
+        std::snprintf(text, sizeof text, "%s", FilterString(kStringOutOfMemory));
+    else
+        std::snprintf(text, sizeof text, FilterString(kStringErrorCode), code, step);
+    platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::Ok,
+                                platform::Icon::Exclamation, platform::Answer::Ok});
+}
+
+std::string FindModuleFolder() {
+    Dl_info info{};
+    if (dladdr(&kModuleAnchor, &info) == 0 || info.dli_fname == nullptr) return "";
+    // The loader may hold a relative name; resolve it while the working folder is still the same.
+    char* resolved = realpath(info.dli_fname, nullptr);
+    std::string file = resolved ? resolved : info.dli_fname;
+    std::free(resolved);
+    return std::string(platform::FolderPart(file));
+}
+
+Application::Application() : Application(FindModuleFolder()) {}
+
+Application::Application(std::string moduleFolder) : moduleFolder_(std::move(moduleFolder)) {
+    previousNewHandler_ = std::set_new_handler(OutOfMemory);
+}
+
+Application::~Application() {
+    Close();
+    std::set_new_handler(previousNewHandler_);
+}
+
+int Application::Open(void* callGlobals, const RunHost& host) {
+    globals = callGlobals;
+    if (!globals) return 0;
+    int64_t width = 0, height = 0;
+    if (!RunSize(host.filterRect, width, height)) return 0;
+    try {
+        // A module folder that pushes a data path past the path limit is not supported.
+        if (!BuildPaths()) throw kFailureStartUp;
+        hostWindow = host.parentWindow;
+        // The editor dialog will be created here, owned by hostWindow.
+        renderer = std::make_unique<Renderer>();
+        // Rows of the colour buffer must fit the image's 32-bit stride; wider images cannot be had.
+        if ((width * 24 + 31) / 32 * 4 > INT_MAX || height > INT_MAX) throw kFailureOutOfMemory;
+        colour = std::make_unique<IMAGE>(kVmemPagingFile);
+        mask = std::make_unique<IMAGE>(kVmemPagingFile);
+        textureCache = std::make_unique<IMAGE>(kVmemPagingFile);
+        environmentCache = std::make_unique<IMAGE>(kVmemPagingFile);
+        colour->Create(static_cast<int>(width), static_cast<int>(height), 24);
+        mask->Create(static_cast<int>(width), static_cast<int>(height), 8);
+        textureCachePath.clear();
+        environmentCachePath.clear();
+        picturesFolder = platform::PicturesFolder();
+        // A pictures folder past the path limit counts as not found.
+        if (picturesFolder.size() > kMaxPathBytes) picturesFolder.clear();
+        status = kStatusOpen;
+        return 1;
+    } catch (int code) {
+        ReportFailure(code);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(kFailureOutOfMemory);
+    } catch (...) {
+        ReportFailure(kFailureStartUp);
+    }
+    return 0;
+}
+
+void Application::Close() {
+    hostWindow = nullptr;
+    colour.reset();
+    mask.reset();
+    textureCache.reset();
+    environmentCache.reset();
+    renderer.reset();
+    // The buffers of a large run should not stay with the host after the run.
+    malloc_trim(0);
+}
+
+void Application::ReportFailure(int code) {
+    ShowFailureMessage(code, renderer ? renderer->stageCode : 0);
+    status = code;
+}
+
+bool Application::BuildPaths() {
+    if (moduleFolder_.empty()) return false;
+    std::string built[] = {
+        platform::JoinPath(moduleFolder_, "Shader.as"),  platform::JoinPath(moduleFolder_, "Style"),
+        platform::JoinPath(moduleFolder_, "Texture"),    platform::JoinPath(moduleFolder_, "Foreground"),
+        platform::JoinPath(moduleFolder_, "Shader.chm"),
+    };
+    for (const std::string& path : built)
+        if (path.size() > kMaxPathBytes) return false;
+    stateFile = built[0];
+    styleFolder = built[1];
+    textureFolder = built[2];
+    foregroundFolder = built[3];
+    helpFile = built[4];
+    return true;
+}

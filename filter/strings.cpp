@@ -1,0 +1,22 @@
+#include "filter/strings.h"
+
+namespace {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+constexpr StringEntry kStrings[] = {
+    {kStringProductTitle, "Sheenova-Shader"},
+    {kStringOutOfMemory, "Could not finish the action because of lack of memory"},
+    {kStringErrorCode, "Error : Code:%d Step:%d"},
+};
+
+}  // namespace
+
+const char* FilterString(int id) {
+    for (const StringEntry& entry : kStrings)
+        if (entry.id == id) return entry.text;
+    return "";
+}

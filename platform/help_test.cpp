@@ -1,0 +1,68 @@
+#include "platform/help.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Help, PageReplacesTheExtension) {
+    EXPECT_EQ(platform::HelpPage("/opt/Sheenova/Shader.chm"), "/opt/Sheenova/Shader.html");
+    EXPECT_EQ(platform::HelpPage("/opt/v1.2/Shader"), "/opt/v1.2/Shader.html");
+}
+
+// A folder with a help page and a stand-in xdg-open that writes down what it was asked to open.
+class OpenHelp : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sheenova-help-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        fs::create_directories(folder_ + "/bin");
+        fs::create_directories(folder_ + "/my help");
+        std::ofstream(folder_ + "/my help/Shader.html") << "<html></html>";
+        const std::string opener = folder_ + "/bin/xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \""
+                              << folder_ << "/opened.tmp\" \"" << folder_ << "/opened\"\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        setenv("PATH", (folder_ + "/bin:/usr/bin:/bin").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath_.c_str(), 1);
+        fs::remove_all(folder_);
+    }
+    std::string Opened() {
+        for (int i = 0; i < 500 && !fs::exists(folder_ + "/opened"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream file(folder_ + "/opened");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::string folder_;
+    std::string savedPath_;
+};
+
+TEST_F(OpenHelp, OpensThePageAtItsContext) {
+    ASSERT_TRUE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 1000));
+    EXPECT_EQ(Opened(), "file://" + folder_ + "/my%20help/Shader.html#context-1000");
+}
+
+TEST_F(OpenHelp, FailsQuietlyWithoutPageOrViewer) {
+    EXPECT_FALSE(platform::OpenHelp(folder_ + "/Missing.chm", 0));
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_FALSE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 0));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// PNG files through libpng: every colour type and bit depth is read (16-bit samples scaled to 8,
+// 1/2/4-bit samples widened to one byte); a palette or low-depth grey transparency chunk becomes the
+// transparency table, other transparency an alpha mask. Written as grey, grey+alpha, palette, RGB or RGBA.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "rastra/formats.h"
+
+namespace rastra {
+namespace {
+
+// libpng reports errors through these: a jump back to the setjmp of the running call, and silence.
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+// Buffers live in the caller's frame so that a jump out of libpng leaves nothing behind.
+struct Buffers {
+    std::vector<uint8_t> image;
+    std::vector<png_bytep> rows;
+};
+
+// Everything between setjmp and the end of the decode keeps to trivially destructible locals.
+int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
+    if (setjmp(png_jmpbuf(png))) return kBadFile;
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+
+    Shape shape;
+    shape.width = static_cast<int>(width);
+    shape.height = static_cast<int>(height);
+    shape.alpha.fill(255);
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    switch (colorType) {
+        case PNG_COLOR_TYPE_PALETTE: {
+            png_colorp colors = nullptr;
+            int count = 0;
+            if (!png_get_PLTE(png, info, &colors, &count)) return kBadFile;
+            for (int i = 0; i < count && i < 256; ++i) {
+                shape.palette[i * 4 + 0] = colors[i].blue;
+                shape.palette[i * 4 + 1] = colors[i].green;
+                shape.palette[i * 4 + 2] = colors[i].red;
+            }
+            if (hasTrns) {
+                png_bytep alpha = nullptr;
+                int alphaCount = 0;
+                png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
+                for (int i = 0; i < alphaCount && i < 256; ++i)
+                    shape.alpha[i] = alpha[i];
+                shape.transparency = true;
+            }
+            shape.layout = Layout::Index;
+            if (bitDepth < 8) png_set_packing(png);
+            break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+            if (hasTrns && bitDepth == 16) {
+                png_set_tRNS_to_alpha(png);
+                shape.layout = Layout::GreyAlpha;
+            } else {
+                if (hasTrns) {
+                    // The transparent grey level, widened to 8 bits like the samples.
+                    png_color_16p key = nullptr;
+                    png_get_tRNS(png, info, nullptr, nullptr, &key);
+                    const int level = key->gray * 255 / ((1 << bitDepth) - 1);
+                    if (level <= 255) {
+                        shape.alpha[level] = 0;
+                        shape.transparency = true;
+                    }
+                }
+                shape.layout = Layout::Grey;
+            }
+            if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            shape.layout = Layout::GreyAlpha;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            if (hasTrns) png_set_tRNS_to_alpha(png);
+            shape.layout = hasTrns ? Layout::Rgba : Layout::Rgb;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            shape.layout = Layout::Rgba;
+            break;
+        default:
+            return kBadFile;
+    }
+    if (bitDepth == 16) png_set_scale_16(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != Channels(shape.layout))
+        return kUnsupported;
+
+    if (int code = target.Begin(shape); code != kOk) return code;
+
+    const uint64_t rowBytes = png_get_rowbytes(png, info);
+    if (passes == 1) {
+        if (!Grow(buffers.image, rowBytes)) return kNoMemory;
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, buffers.image.data(), nullptr);
+            target.PutRow(static_cast<int>(y), buffers.image.data());
+        }
+    } else {
+        // Interlaced rows are only complete after the last pass: decode the whole picture first.
+        if (!Grow(buffers.image, rowBytes * height)) return kNoMemory;
+        try {
+            buffers.rows.resize(height);
+        } catch (...) {
+            return kNoMemory;
+        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            buffers.rows[y] = buffers.image.data() + rowBytes * y;
+        png_read_image(png, buffers.rows.data());
+        for (png_uint_32 y = 0; y < height; ++y)
+            target.PutRow(static_cast<int>(y), buffers.rows[y]);
+    }
+    png_read_end(png, nullptr);
+    return kOk;
+}
+
+int Encode(png_structp png, png_infop info, const Source& source, std::vector<uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return kWriteFailed;
+    const Layout layout = source.Choose(true, true);
+    int colorType = PNG_COLOR_TYPE_RGB;
+    switch (layout) {
+        case Layout::Index:
+            colorType = PNG_COLOR_TYPE_PALETTE;
+            break;
+        case Layout::Grey:
+            colorType = PNG_COLOR_TYPE_GRAY;
+            break;
+        case Layout::GreyAlpha:
+            colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+            break;
+        case Layout::Rgb:
+            colorType = PNG_COLOR_TYPE_RGB;
+            break;
+        case Layout::Rgba:
+            colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+            break;
+    }
+    png_set_IHDR(png, info, png_uint_32(source.Width()), png_uint_32(source.Height()), 8, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, 3937, 3937, PNG_RESOLUTION_METER);  // 100 dpi
+    if (layout == Layout::Index) {
+        png_color colors[256];
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t* e = source.Palette().data() + i * 4;
+            colors[i] = png_color{e[2], e[1], e[0]};
+        }
+        png_set_PLTE(png, info, colors, 256);
+    }
+    png_write_info(png, info);
+    if (!Grow(row, uint64_t(source.Width()) * Channels(layout))) return kNoMemory;
+    for (int y = 0; y < source.Height(); ++y) {
+        source.GetRow(y, layout, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return kOk;
+}
+
+}  // namespace
+
+int ReadPng(const char* path, Target& target) {
+    File file(std::fopen(path, "rb"));
+    if (!file) return kOpenFailed;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png) return kNoMemory;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return kNoMemory;
+    }
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_init_io(png, file.get());
+    Buffers buffers;
+    const int code = Decode(png, info, target, buffers);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return code;
+}
+
+int WritePng(const char* path, const Source& source) {
+    File file(std::fopen(path, "wb"));
+    if (!file) return kOpenFailed;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png) return kNoMemory;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return kNoMemory;
+    }
+    png_init_io(png, file.get());
+    std::vector<uint8_t> row;
+    int code = Encode(png, info, source, row);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file.release()) != 0 && code == kOk) code = kWriteFailed;
+    return code;
+}
+
+}  // namespace rastra
