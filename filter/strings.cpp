@@ -11,6 +11,7 @@ constexpr StringEntry kStrings[] = {
     {kStringProductTitle, "Sheenova-Shader"},
     {kStringOutOfMemory, "Could not finish the action because of lack of memory"},
     {kStringErrorCode, "Error : Code:%d Step:%d"},
+    {kStringFileNotFound, "Could not find the file.  \n%s "},
 };
 
 }  // namespace

@@ -1,1 +1,82 @@
-// placeholder
+#include "library/style_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "filter/strings.h"
+#include "filter/style_fields.h"
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+// The panel that owns a section; the SYSTEM section belongs to none.
+bool SectionLocked(const char* section, const StyleFileClient& client) {
+    static const struct {
+        const char* section;
+        StylePanel panel;
+    } owners[] = {{"MODEL", StylePanel::Shape},
+                  {"MATERIAL", StylePanel::Material},
+                  {"TEXTURE", StylePanel::Texture},
+                  {"FOREGROUND", StylePanel::Environment},
+                  {"LIGHT", StylePanel::Lighting}};
+    for (const auto& o : owners)
+        if (std::strcmp(o.section, section) == 0) return client.PanelLocked(o.panel);
+    return false;
+}
+
+// A path read from a file keeps at most 254 bytes, as the record's path buffers do.
+constexpr std::size_t kStoredPathMax = 254;
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::string& settingsFile,
+                   StyleFileClient& client) {
+    const bool isSettings = platform::SamePathIgnoringCase(path, settingsFile);
+    if (!isSettings && !FileExists(path)) {
+        char text[512];
+        std::snprintf(text, sizeof text, FilterString(kStringFileNotFound), path.c_str());
+        platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::Ok,
+                                    platform::Icon::Exclamation, platform::Answer::Ok});
+        return false;
+    }
+    platform::ProfileDocument file;
+    file.Load(path);
+    for (const StyleField& field : kStyleFields) {
+        if (field.store != FieldStore::StyleFile || SectionLocked(field.section, client)) continue;
+        if (field.IsText()) {
+            std::string value = file.GetString(field.section, field.key, "");
+            if (value.size() > kStoredPathMax) value.resize(kStoredPathMax);
+            SetText(field, style, value);
+        } else {
+            SetInteger(field, style, file.GetInt(field.section, field.key, field.defaultValue));
+        }
+    }
+    if (!isSettings) {
+        std::string name(platform::FileNamePart(path));
+        if (name.size() > 255) name.resize(255);
+        client.SetCurrentStyleName(name);
+    }
+    client.Refresh();
+    return true;
+}
+
+bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
+    platform::ProfileDocument file;
+    file.Load(path);
+    for (const StyleField& field : kStyleFields) {
+        if (field.store != FieldStore::StyleFile) continue;
+        const std::string value = field.IsText() ? "\"" + std::string(GetText(field, style)) + "\""
+                                                 : std::to_string(GetInteger(field, style));
+        file.SetString(field.section, field.key, value);
+    }
+    return file.Save(path);
+}

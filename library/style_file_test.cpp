@@ -1,1 +1,132 @@
+#include "library/style_file.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui_services.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Editor : StyleFileClient {
+    bool locked[5] = {};
+    std::string name = "unchanged";
+    int refreshed = 0;
+    bool PanelLocked(StylePanel p) const override { return locked[int(p)]; }
+    void SetCurrentStyleName(const std::string& n) override { name = n; }
+    void Refresh() override { ++refreshed; }
+};
+
+class StyleFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/styleXXXXXX";
+        dir_ = mkdtemp(name);
+        settings_ = dir_ + "/Shader.as";
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    std::string dir_, settings_;
+};
+
+TEST_F(StyleFile, DefaultsFromAFileWithOnlyTheSystemSection) {
+    const std::string path = dir_ + "/Gold.as";
+    WriteAll(path, "[SYSTEM]\r\nVersion=7\r\n");
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 3;
+    style.Light[2] = 1;
+    std::strcpy(style.PathTexture, "/old/texture.png");
+    Editor editor;
+    ASSERT_TRUE(LoadStyleFile(path, style, settings_, editor));
+    StyleParameters expected = DefaultStyleParameters();
+    expected.Version = 7;
+    EXPECT_TRUE(style == expected);
+    EXPECT_EQ(editor.name, "Gold.as");
+    EXPECT_EQ(editor.refreshed, 1);
+}
+
+TEST_F(StyleFile, ValuesQuotesAndLocks) {
+    const std::string path = dir_ + "/Mixed.as";
+    WriteAll(path,
+             "[texture]\r\nfilename=\"/pics/wood.png\"\r\nOffX=-20\r\nOffY=abc\r\n"
+             "[FOREGROUND]\r\nFilename=\"\"\r\n[LIGHT]\r\nAmbient=55\r\n[MODEL]\r\nHeight=12\r\n");
+    StyleParameters style = DefaultStyleParameters();
+    std::strcpy(style.PathForeGround, "/old/env.png");
+    style.Light[0] = 77;
+    Editor editor;
+    editor.locked[int(StylePanel::Lighting)] = true;
+    ASSERT_TRUE(LoadStyleFile(path, style, settings_, editor));
+    EXPECT_STREQ(style.PathTexture, "/pics/wood.png");
+    EXPECT_EQ(style.TextureOffX, -20);
+    EXPECT_EQ(style.TextureOffY, 0);
+    EXPECT_STREQ(style.PathForeGround, "");
+    EXPECT_EQ(style.Light[0], 77);  // the Lighting panel is locked
+    EXPECT_EQ(style.Height, 12);
+
+    // A path longer than the record keeps 254 bytes.
+    WriteAll(path, "[TEXTURE]\r\nFilename=\"/" + std::string(300, 'a') + "\"\r\n");
+    ASSERT_TRUE(LoadStyleFile(path, style, settings_, editor));
+    EXPECT_EQ(std::strlen(style.PathTexture), 254u);
+}
+
+TEST_F(StyleFile, MissingFileIsReportedExceptTheSettingsFile) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scope(&ui);
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 42;
+    Editor editor;
+    EXPECT_FALSE(LoadStyleFile(dir_ + "/none.as", style, settings_, editor));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Could not find the file.  \n" + dir_ + "/none.as ");
+    EXPECT_EQ(ui.shown[0].caption, "Sheenova-Shader");
+    EXPECT_EQ(style.Height, 42);
+
+    // The settings file may be missing: every key takes its default and the name stays.
+    EXPECT_TRUE(LoadStyleFile(dir_ + "/SHADER.AS", style, settings_, editor));
+    EXPECT_EQ(style.Height, 100);
+    EXPECT_EQ(editor.name, "unchanged");
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+TEST_F(StyleFile, SaveWritesEveryKeyInOrderAndKeepsOtherKeys) {
+    const std::string fresh = dir_ + "/New.as";
+    ASSERT_TRUE(SaveStyleFile(fresh, DefaultStyleParameters()));
+    const std::string text = ReadAll(fresh);
+    EXPECT_EQ(text.rfind("[SYSTEM]\r\nVersion=1\r\n[MODEL]\r\nLength=100\r\nHeight=100\r\n", 0), 0u);
+    EXPECT_NE(text.find("[TEXTURE]\r\nFilename=\"\"\r\nScale=50\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[LIGHT]\r\nAmbient=10\r\nLight1=10\r\nAngleH1=45\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 13), "ShadowDif=1\r\n");
+
+    WriteAll(settings_,
+             "[SETTING]\r\nSizeStandard=2\r\n[MODEL]\r\nLock=1\r\nHeight=5\r\n[WINDOW]\r\nPosX=10\r\n");
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 64;
+    style.TextureOffX = -20;
+    ASSERT_TRUE(SaveStyleFile(settings_, style));
+    const std::string saved = ReadAll(settings_);
+    EXPECT_EQ(
+        saved.rfind("[SETTING]\r\nSizeStandard=2\r\n[MODEL]\r\nLock=1\r\nHeight=64\r\nLength=100\r\n", 0),
+        0u);
+    EXPECT_NE(saved.find("[WINDOW]\r\nPosX=10\r\n"), std::string::npos);
+
+    StyleParameters back = DefaultStyleParameters();
+    Editor editor;
+    ASSERT_TRUE(LoadStyleFile(settings_, back, settings_, editor));
+    EXPECT_TRUE(back == style);
+    EXPECT_FALSE(SaveStyleFile(dir_ + "/missing/folder.as", style));
+}
+
+}  // namespace

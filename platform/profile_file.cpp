@@ -67,14 +67,6 @@ std::string Unquote(const std::string& v) {
     return v;
 }
 
-// a + b + c, built by appending (GCC 12 warns wrongly about operator+ chains here).
-std::string Concat(const std::string& a, const std::string& b, const std::string& c) {
-    std::string s;
-    s.reserve(a.size() + b.size() + c.size());
-    s.append(a).append(b).append(c);
-    return s;
-}
-
 std::string TrimEnd(const std::string& s) {
     std::size_t b = s.size();
     while (b > 0 && IsSpace(s[b - 1]))
@@ -189,10 +181,10 @@ bool ProfileDocument::SetString(const std::string& section, const std::string& k
         bool hasValue = false;
         const std::string name = KeyOf(lines_[at.key], &old, &hasValue);
         if (hasValue && old == written) return false;
-        lines_[at.key] = Concat(name, "=", written);
+        lines_[at.key] = name + "=" + written;
         return true;
     }
-    const std::string line = Concat(Trim(key), "=", written);
+    const std::string line = Trim(key) + "=" + written;
     if (at.header >= 0) {
         // After the section's last non-blank line, so blank lines between sections stay where they are.
         int insert = at.end;
@@ -201,7 +193,7 @@ bool ProfileDocument::SetString(const std::string& section, const std::string& k
         lines_.insert(lines_.begin() + insert, line);
         return true;
     }
-    lines_.push_back(Concat("[", Trim(section), "]"));
+    lines_.push_back("[" + Trim(section) + "]");
     lines_.push_back(line);
     return true;
 }

@@ -66,6 +66,9 @@ class Target {
     int Begin(const Shape& shape);
     // Stores row y, counted from the top of the picture, given in the shape's layout.
     void PutRow(int y, const uint8_t* row);
+    // The store row of colour row y (counted from the top), for decoders that write blue, green, red
+    // in place; the mask row, if any, is made opaque.
+    uint8_t* ColourRow(int y);
 
   private:
     RastraRecord* record_;

@@ -69,7 +69,8 @@ int Decode(jpeg_decompress_struct& cinfo, ErrorManager& err, FILE* file, Target&
         cinfo.out_color_space = JCS_GRAYSCALE;
         shape.layout = Layout::Grey;
     } else {
-        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        // Colour is decoded as blue, green, red straight into the store.
+        cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
         shape.layout = Layout::Rgb;
     }
     if (int code = target.Begin(shape); code != kOk) return code;
@@ -87,6 +88,11 @@ int Decode(jpeg_decompress_struct& cinfo, ErrorManager& err, FILE* file, Target&
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
+        if (!cmyk && shape.layout == Layout::Rgb) {
+            JSAMPROW direct = target.ColourRow(y);
+            if (!direct || jpeg_read_scanlines(&cinfo, &direct, 1) != 1) return kBadFile;
+            continue;
+        }
         JSAMPROW row = buffers.in.data();
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) return kBadFile;
         if (!cmyk) {
@@ -116,7 +122,9 @@ int Encode(jpeg_compress_struct& cinfo, ErrorManager& err, FILE* file, const Sou
     cinfo.image_width = JDIMENSION(source.Width());
     cinfo.image_height = JDIMENSION(source.Height());
     cinfo.input_components = Channels(layout);
-    cinfo.in_color_space = layout == Layout::Grey ? JCS_GRAYSCALE : JCS_RGB;
+    // A 24-bit picture is handed over row by row from the store as blue, green, red.
+    const bool direct = layout == Layout::Rgb && source.Depth() == 24;
+    cinfo.in_color_space = layout == Layout::Grey ? JCS_GRAYSCALE : direct ? JCS_EXT_BGR : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.density_unit = 1;  // 100 dots per inch
@@ -124,8 +132,11 @@ int Encode(jpeg_compress_struct& cinfo, ErrorManager& err, FILE* file, const Sou
     if (!Grow(row, uint64_t(source.Width()) * Channels(layout))) return kNoMemory;
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = 0; y < source.Height(); ++y) {
-        source.GetRow(y, layout, row.data());
         JSAMPROW p = row.data();
+        if (direct)
+            p = const_cast<uint8_t*>(source.StoreRow(source.Height() - 1 - y));
+        else
+            source.GetRow(y, layout, row.data());
         jpeg_write_scanlines(&cinfo, &p, 1);
     }
     jpeg_finish_compress(&cinfo);

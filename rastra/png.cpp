@@ -91,6 +91,9 @@ int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
             return kBadFile;
     }
     if (bitDepth == 16) png_set_scale_16(png);
+    // Plain colour rows are decoded as blue, green, red straight into the store.
+    const bool direct = shape.layout == Layout::Rgb;
+    if (direct) png_set_bgr(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != Channels(shape.layout))
@@ -99,7 +102,10 @@ int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
     if (int code = target.Begin(shape); code != kOk) return code;
 
     const uint64_t rowBytes = png_get_rowbytes(png, info);
-    if (passes == 1) {
+    if (passes == 1 && direct) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, target.ColourRow(static_cast<int>(y)), nullptr);
+    } else if (passes == 1) {
         if (!Grow(buffers.image, rowBytes)) return kNoMemory;
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, buffers.image.data(), nullptr);
@@ -116,8 +122,12 @@ int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
         for (png_uint_32 y = 0; y < height; ++y)
             buffers.rows[y] = buffers.image.data() + rowBytes * y;
         png_read_image(png, buffers.rows.data());
-        for (png_uint_32 y = 0; y < height; ++y)
-            target.PutRow(static_cast<int>(y), buffers.rows[y]);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (direct)
+                std::memcpy(target.ColourRow(static_cast<int>(y)), buffers.rows[y], rowBytes);
+            else
+                target.PutRow(static_cast<int>(y), buffers.rows[y]);
+        }
     }
     png_read_end(png, nullptr);
     return kOk;
@@ -156,8 +166,15 @@ int Encode(png_structp png, png_infop info, const Source& source, std::vector<ui
         png_set_PLTE(png, info, colors, 256);
     }
     png_write_info(png, info);
+    // A 24-bit picture goes to the encoder row by row from the store, as blue, green, red.
+    const bool direct = layout == Layout::Rgb && source.Depth() == 24;
+    if (direct) png_set_bgr(png);
     if (!Grow(row, uint64_t(source.Width()) * Channels(layout))) return kNoMemory;
     for (int y = 0; y < source.Height(); ++y) {
+        if (direct) {
+            png_write_row(png, source.StoreRow(source.Height() - 1 - y));
+            continue;
+        }
         source.GetRow(y, layout, row.data());
         png_write_row(png, row.data());
     }

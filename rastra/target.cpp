@@ -94,4 +94,10 @@ void Target::PutRow(int y, const uint8_t* row) {
     if (mask && !HasAlpha(layout_)) std::memset(mask, 255, w);
 }
 
+uint8_t* Target::ColourRow(int y) {
+    if (!picture_ || y < 0 || y >= height_) return nullptr;
+    if (mask_) std::memset(mask_ + maskStride_ * (height_ - 1 - y), 255, width_);
+    return picture_ + pictureStride_ * (height_ - 1 - y);
+}
+
 }  // namespace rastra
