@@ -1,1 +1,99 @@
-// placeholder
+#include "library/settings.h"
+
+#include <cstring>
+
+#include "filter/style_fields.h"
+#include "library/palette_list.h"
+#include "library/style_file.h"
+#include "platform/profile_file.h"
+
+namespace {
+
+// The sections whose "Lock" key holds each panel's lock, in panel order.
+constexpr const char* kLockSections[5] = {"MODEL", "MATERIAL", "TEXTURE", "FOREGROUND", "LIGHT"};
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// A path read from the file keeps at most 254 bytes, like every path buffer of the record.
+std::string StoredPath(std::string path) {
+    if (path.size() > 254) path.resize(254);
+    return path;
+}
+
+}  // namespace
+
+void ReadSettings(const std::string& file, const std::string& picturesFolder, StyleParameters& style,
+                  EditorSettings& s, const SettingsPalettes& palettes) {
+    platform::ProfileDocument doc;
+    doc.Load(file);
+    for (const StyleField& field : kStyleFields)
+        if (field.store == FieldStore::Settings)
+            SetInteger(field, style, doc.GetInt(field.section, field.key, field.defaultValue));
+    s.MotionUiDisp = doc.GetInt("SETTING", "MotionUiDisp", 1);
+    s.MotionDevide = doc.GetInt("SETTING", "MotionDevide", 3);
+    s.CopyRastra = doc.GetInt("SETTING", "CopyRastra", 0);
+    const std::string work = StoredPath(doc.GetString("SETTING", "PathDefault", picturesFolder));
+    std::memset(style.PathDefault, 0, sizeof style.PathDefault);
+    std::memcpy(style.PathDefault, work.data(), work.size());
+    s.BackupMode = doc.GetInt("BACKUP", "BackupMode", 1);
+    s.RestoreWork = doc.GetInt("BACKUP", "RestoreWork", 1);
+    if (style.SaveLock == 1)
+        for (int p = 0; p < 5; ++p)
+            s.Lock[p] = doc.GetInt(kLockSections[p], "Lock", 0);
+    if (palettes.style) palettes.style->Load(file, false);
+    if (palettes.texture) palettes.texture->Load(file, false);
+    if (palettes.environment) palettes.environment->Load(file, false);
+    s.ColorMode = doc.GetInt("MATERIAL", "ColorMode", 1);
+    s.Channel = doc.GetInt("LIGHT", "Channel", 2);
+    s.PathUser = StoredPath(doc.GetString("FILE", "PATHUSER", work));
+    s.ExtUser = doc.GetInt("FILE", "EXTUSER", 1);
+    s.PathUserTexture = StoredPath(doc.GetString("FILE", "PATHUSERTEXTURE", work));
+    s.ExtUserTexture = doc.GetInt("FILE", "EXTUSERTEXTURE", 1);
+    s.PathUserForeground = StoredPath(doc.GetString("FILE", "PATHUSERFOREGROUND", work));
+    s.ExtUserForeground = doc.GetInt("FILE", "EXTUSERFOREGROUND", 1);
+    s.Page = doc.GetInt("WINDOW", "Page", 0);
+    s.PosX = doc.GetInt("WINDOW", "PosX", -1);
+    s.PosY = doc.GetInt("WINDOW", "PosY", -1);
+}
+
+bool WriteSettings(const std::string& file, const StyleParameters& style, const EditorSettings& s,
+                   const SettingsPalettes& palettes) {
+    // Written in three rounds so that keys new to the file land in the same order as ever: the
+    // settings, then the palette lists (which write themselves), then the editor's state.
+    platform::ProfileDocument doc;
+    doc.Load(file);
+    for (const StyleField& field : kStyleFields)
+        if (field.store == FieldStore::Settings)
+            doc.SetString(field.section, field.key, std::to_string(GetInteger(field, style)));
+    doc.SetString("SETTING", "MotionUiDisp", std::to_string(s.MotionUiDisp));
+    doc.SetString("SETTING", "MotionDevide", std::to_string(s.MotionDevide));
+    doc.SetString("SETTING", "CopyRastra", std::to_string(s.CopyRastra));
+    doc.SetString("SETTING", "PathDefault", Quoted(style.PathDefault));
+    doc.SetString("BACKUP", "BackupMode", std::to_string(s.BackupMode));
+    doc.SetString("BACKUP", "RestoreWork", std::to_string(s.RestoreWork));
+    if (style.SaveLock == 1)
+        for (int p = 0; p < 5; ++p)
+            doc.SetString(kLockSections[p], "Lock", std::to_string(s.Lock[p]));
+    bool ok = doc.Save(file);
+
+    if (palettes.style) palettes.style->Save(file);
+    if (palettes.texture) palettes.texture->Save(file);
+    if (palettes.environment) palettes.environment->Save(file);
+
+    doc.Load(file);
+    doc.SetString("MATERIAL", "ColorMode", std::to_string(s.ColorMode));
+    doc.SetString("LIGHT", "Channel", std::to_string(s.Channel));
+    doc.SetString("FILE", "PATHUSER", Quoted(s.PathUser));
+    doc.SetString("FILE", "EXTUSER", std::to_string(s.ExtUser));
+    doc.SetString("FILE", "PATHUSERTEXTURE", Quoted(s.PathUserTexture));
+    doc.SetString("FILE", "EXTUSERTEXTURE", std::to_string(s.ExtUserTexture));
+    doc.SetString("FILE", "PATHUSERFOREGROUND", Quoted(s.PathUserForeground));
+    doc.SetString("FILE", "EXTUSERFOREGROUND", std::to_string(s.ExtUserForeground));
+    doc.SetString("WINDOW", "Page", std::to_string(s.Page));
+    doc.SetString("WINDOW", "PosX", std::to_string(s.PosX));
+    doc.SetString("WINDOW", "PosY", std::to_string(s.PosY));
+    ok = doc.Save(file) && ok;
+    return SaveStyleFile(file, style) && ok;
+}
