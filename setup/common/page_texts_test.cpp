@@ -1,0 +1,170 @@
+#include "setup/common/page_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "setup/common/installer_pages.h"
+#include "setup/common/page_expansion.h"
+#include "setup/common/uninstaller_pages.h"
+
+namespace {
+
+using setup::InstallerTextState;
+using setup::InstallState;
+
+TEST(PageText, BlocksGiveHeadingsAndTrimmedBodies) {
+    setup::PageTexts texts(setup::InstallerPages());
+    texts.Parse(
+        "ignored preamble\r\n"
+        "[[[welcome]]]<<<Welcome to the setup>>>\r\nOne line of text.\r\n"
+        "[[[Ready]]]\r\nFirst body\r\n"
+        "[[[Ready]]]\r\nSecond body\r\n\r\n\r\n\r\n\r\n"
+        "[[[Unknown]]]\r\nnot a page\r\n"
+        "[[[Finish]]]<<<Done>>>\r\nfirst finish\r\n"
+        "[[[Finish]]]\r\nlater finish, no heading\r\n"
+        "[[[Title]]]\r\n\r\n  indented line  \r\nlast line without a line end");
+    const setup::PageText* welcome = texts.Find("WELCOME");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->heading, "Welcome to the setup");
+    EXPECT_EQ(welcome->body, "One line of text.\r\n");
+    // Later blocks replace the body, and the heading only when they have one.
+    EXPECT_EQ(texts.Find("Ready")->heading, "インストールの準備ができました");
+    EXPECT_EQ(texts.Find("Ready")->body, "Second body\r\n");
+    EXPECT_EQ(texts.Find("Finish")->heading, "Done");
+    EXPECT_EQ(texts.Find("Finish")->body, "later finish, no heading\r\n");
+    EXPECT_EQ(texts.Find("Title")->body, "\r\n  indented line  \r\nlast line without a line end\r\n");
+    EXPECT_EQ(texts.Find("Select")->body, "");
+    EXPECT_EQ(texts.Find("Select")->heading, "ホストプログラムの選択");
+    EXPECT_EQ(texts.Find("Unknown"), nullptr);
+}
+
+TEST(PageText, UnusualFilesStillParse) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string body;
+    };
+    std::string twelveLineEnds = "[[[Welcome]]]\r\nx";
+    for (int i = 0; i < 12; ++i)
+        twelveLineEnds += "\r\n";
+    const Case cases[] = {
+        {"LF line ends", "[[[Welcome]]]\nline one\nline two\n\n[[[Check]]]\n", "line one\r\nline two\r\n"},
+        {"unclosed name ends the parsing", "[[[Welcome]]]\r\nkept\r\n[[[Check\r\nrest", "kept\r\n"},
+        // The file's last line end and ten more pairs go; the twelfth stays.
+        {"twelve line ends at the end", twelveLineEnds, "x\r\n\r\n"},
+        {"empty block", "[[[Welcome]]][[[Check]]]", "\r\n"},
+        {"no blocks", "just text", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup::PageTexts texts(setup::UnInstallerPages());
+        texts.Parse(c.text);
+        EXPECT_EQ(texts.Find("Welcome")->body, c.body);
+    }
+
+    setup::PageTexts texts(setup::UnInstallerPages());
+    texts.Parse("[[[Welcome]]]<<<" + std::string(300, 'h') + ">>>" + std::string(9000, 'b'));
+    EXPECT_EQ(texts.Find("Welcome")->heading.size(), 255u);
+    EXPECT_EQ(texts.Find("Welcome")->body.size(), 8191u);
+    EXPECT_FALSE(texts.Load("/nonexistent/UnInstaller.txt"));
+}
+
+std::string Expand(const std::string& text, const InstallerTextState& state) {
+    return setup::ExpandInstallerText(text, state);
+}
+
+TEST(PageTextExpansion, ConditionsKeepOrDropTheirBlocks) {
+    const std::string text =
+        "Start\r\n"
+        "%<CONDITION !UPDATE%\r\nfirst installation\r\n%CONDITION>%\r\n"
+        "%<CONDITION UPDATE%\r\nupdating\r\n%CONDITION>%\r\n"
+        "End\r\n";
+    InstallerTextState state;
+    EXPECT_EQ(Expand(text, state), "Start\r\nfirst installation\r\nEnd");
+    state.installState = InstallState::Update;
+    EXPECT_EQ(Expand(text, state), "Start\r\nupdating\r\nEnd");
+
+    InstallerTextState letters;
+    letters.variants = "AB";
+    const std::string variants =
+        "%<CONDITION B%\r\nB\r\n%CONDITION>%\r\n"
+        "%<CONDITION C%\r\nC\r\n%CONDITION>%\r\n"
+        "%<CONDITION !C%\r\nnot C\r\n%CONDITION>%\r\n"
+        "%<CONDITION XYA%\r\nany letter\r\n%CONDITION>%\r\n";
+    EXPECT_EQ(Expand(variants, letters), "B\r\nnot C\r\nany letter");
+
+    struct Case {
+        const char* name;
+        InstallState installState;
+        std::size_t shortcuts;
+        bool hostChoice;
+        const char* desktop;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"SHORTCUT", InstallState::HostFound, 1, false, "", true},
+        {"SHORTCUT", InstallState::HostFound, 0, false, "", false},
+        {"SHORTCUT", InstallState::Update, 1, false, "", false},
+        {"HOME", InstallState::PortalPresent, 0, false, "", true},
+        {"NEWEST", InstallState::Newest, 0, false, "", true},
+        {"EXIST", InstallState::Newest, 0, false, "", true},
+        {"EXIST", InstallState::HostFound, 0, false, "", false},
+        {"HOST", InstallState::HostFound, 0, true, "", true},
+        {"NGHOST", InstallState::NotFound, 0, true, "", true},
+        {"NGHOST", InstallState::HostFound, 0, true, "", false},
+        {"DESKTOP", InstallState::NotFound, 0, false, "Shader", true},
+        {"DESKTOP", InstallState::NotFound, 0, false, "", false},
+    };
+    for (const Case& c : cases) {
+        InstallerTextState s;
+        s.installState = c.installState;
+        s.shortcutCount = c.shortcuts;
+        s.hostChoice = c.hostChoice;
+        s.desktop = c.desktop;
+        EXPECT_EQ(setup::InstallerCondition(s, c.name), c.holds) << c.name << " " << int(c.installState);
+    }
+    setup::UnInstallerTextState removal;
+    removal.titleCount = 2;
+    EXPECT_EQ(setup::ExpandUnInstallerText("%<CONDITION MULTI%\r\nmany\r\n%CONDITION>%\r\n", removal),
+              "many");
+    removal.titleCount = 1;
+    EXPECT_EQ(setup::ExpandUnInstallerText("%<CONDITION MULTI%\r\nmany\r\n%CONDITION>%\r\nx", removal), "x");
+}
+
+TEST(PageTextExpansion, MalformedBlocksStayAsTheyAre) {
+    const std::string cases[] = {
+        "%<CONDITION UPDATE\r\nno closing percent",
+        "%CONDITION>%\r\nend before start %<CONDITION UPDATE%",
+        "%<CONDITION %\r\nempty name\r\n%CONDITION>%",
+        "%<CONDITION ABCDEFGHIJKLMNOPQRSTUVWXYZA%\r\ntoo long\r\n%CONDITION>%",
+        "%<CONDITION X %CONDITION>% (the name would run into the end marker)",
+    };
+    for (const std::string& text : cases)
+        EXPECT_EQ(Expand(text, InstallerTextState()), text);
+}
+
+TEST(PageTextExpansion, VariablesAreReplacedInTheirOrder) {
+    InstallerTextState state;
+    state.title = "Shader";
+    state.portal = "Pemberlow Series";
+    state.portalOldVer = 1.5;
+    state.titleNewVer = 2;
+    EXPECT_EQ(Expand("%TITLE%, %TITLE% and %TITLE% of %PORTAL%\r\n", state),
+              "Shader, Shader and Shader of Pemberlow Series");
+    EXPECT_EQ(Expand("%HOST% %HOSTVERSION%|%PORTALOLDVER% -> %TITLENEWVER%", state), "Unkown |1.50 -> 2.00");
+    EXPECT_EQ(Expand("%INSTALL%", state), "インストール");
+    state.installState = InstallState::Newest;
+    EXPECT_EQ(Expand("%INSTALL%", state), "アップデート");
+
+    // A value holding its own variable would never end: the expansion stops, ordinary text is done.
+    state.title = "[%TITLE%]";
+    const std::string expanded = Expand("%TITLE% and %PORTAL%", state);
+    EXPECT_EQ(expanded, "[[%TITLE%]] and Pemberlow Series");
+
+    // Variables inside a kept block are replaced too.
+    state.installState = InstallState::Update;
+    state.title = "Shader";
+    EXPECT_EQ(Expand("%<CONDITION UPDATE%\r\n%TITLE% is updated\r\n%CONDITION>%\r\n", state),
+              "Shader is updated");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The three folders a setup program works with, and its mode.
+//
+// The module folder holds the running program. Without "InstallerMaking.ini" in it the program runs in
+// real mode and takes its sources and scripts from the module folder. With it, the program makes a dry
+// run (test mode): the file's [Root] Title=N picks the section [TitleN], whose PathSource and
+// PathDirective name the source folder and the script folder.
+#pragma once
+
+#include <string>
+
+namespace setup {
+
+constexpr const char* kTestModeFile = "InstallerMaking.ini";
+constexpr const char* kScriptFile = "Installer.ini";
+constexpr const char* kSetupTextFile = "Installer.txt";
+constexpr const char* kRemovalTextFile = "UnInstaller.txt";
+// The support files that the setup program copies itself; a product's File list must not name them.
+constexpr const char* kRemovalProgram = "UnInstaller";
+constexpr const char* kImageLibrary = "Rastra.dl";
+// Appended to the window caption in test mode.
+constexpr const char* kSetupTestMark = "  <<< TEST >>>";
+constexpr const char* kRemovalTestMark = " <<< TEST >>>";
+
+struct SetupFolders {
+    std::string module;
+    std::string source;
+    std::string script;
+    bool testMode = false;
+
+    std::string ScriptFile() const;
+    std::string SetupTextFile() const;
+    std::string RemovalTextFile() const;
+};
+
+// The folders and mode for a program lying in `moduleFolder`.
+SetupFolders DetermineFolders(const std::string& moduleFolder);
+
+// The folder of the running program's own file; empty when it cannot be told.
+std::string RunningModuleFolder();
+
+// Makes the module folder the current directory while it lives; the directory current before is made
+// current again at its end (when the wizard closes).
+class ModuleDirectory {
+  public:
+    explicit ModuleDirectory(const std::string& moduleFolder);
+    ~ModuleDirectory();
+    ModuleDirectory(const ModuleDirectory&) = delete;
+    ModuleDirectory& operator=(const ModuleDirectory&) = delete;
+
+  private:
+    std::string previous_;
+};
+
+}  // namespace setup
