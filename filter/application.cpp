@@ -9,6 +9,7 @@
 
 #include "filter/strings.h"
 #include "platform/paths.h"
+#include "platform/special_folders.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -81,7 +82,7 @@ int Application::Open(void* callGlobals, const RunHost& host) {
         mask->Create(static_cast<int>(width), static_cast<int>(height), 8);
         textureCachePath.clear();
         environmentCachePath.clear();
-        picturesFolder = platform::PicturesFolder();
+        picturesFolder = platform::SpecialFolderPath(platform::SpecialFolder::Pictures, false);
         // A pictures folder past the path limit counts as not found.
         if (picturesFolder.size() > kMaxPathBytes) picturesFolder.clear();
         status = kStatusOpen;

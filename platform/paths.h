@@ -24,9 +24,4 @@ bool IsAbsolutePath(std::string_view path);
 // Equal after folding ASCII letters; other bytes (UTF-8 sequences included) must match exactly.
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
-// The user's pictures folder: $SHEENOVA_ROOT/Pictures when SHEENOVA_ROOT is set, else XDG_PICTURES_DIR
-// from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), else $HOME/Pictures when it exists;
-// empty when none of these gives a folder.
-std::string PicturesFolder();
-
 }  // namespace platform

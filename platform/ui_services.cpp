@@ -59,7 +59,7 @@ void SetDiagnosticsOn(bool on) {
 
 void Diagnostic(const char* format, ...) {
     if (!g_diagnosticsOn) return;
-    char text[1024];
+    char text[6400];  // the longest text the diagnostic box takes
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);

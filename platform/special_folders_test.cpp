@@ -1,0 +1,74 @@
+#include "platform/special_folders.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Pictures() {
+    return platform::SpecialFolderPath(platform::SpecialFolder::Pictures, false);
+}
+
+// A home folder of its own with the environment variables the pictures folder reads.
+class SpecialFolders : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sheenova-paths-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("SHEENOVA_ROOT");
+    }
+    void TearDown() override {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i])
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        }
+        fs::remove_all(home_);
+    }
+    void WriteUserDirs(const std::string& folder, const std::string& text) {
+        fs::create_directories(folder);
+        std::ofstream(folder + "/user-dirs.dirs") << text;
+    }
+
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "SHEENOVA_ROOT"};
+    std::string home_;
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(SpecialFolders, PicturesFollowUserDirsThenHome) {
+    EXPECT_EQ(Pictures(), home_ + "/Pictures");
+    WriteUserDirs(home_ + "/.config",
+                  "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                  "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(Pictures(), home_ + "/Bilder");
+    setenv("XDG_CONFIG_HOME", (home_ + "/cfg").c_str(), 1);
+    WriteUserDirs(home_ + "/cfg", "XDG_PICTURES_DIR=\"/srv/photos \\\"new\\\"\"\r\n");
+    EXPECT_EQ(Pictures(), "/srv/photos \"new\"");
+    // A relative value is not a folder; the home fallback applies.
+    WriteUserDirs(home_ + "/cfg", "XDG_PICTURES_DIR=\"photos\"\n");
+    EXPECT_EQ(Pictures(), home_ + "/Pictures");
+}
+
+TEST_F(SpecialFolders, SheenovaRootWins) {
+    WriteUserDirs(home_ + "/.config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    setenv("SHEENOVA_ROOT", "/tmp/dry-run", 1);
+    EXPECT_EQ(Pictures(), "/tmp/dry-run/Pictures");
+}
+
+}  // namespace
