@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testdata/temp_folder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,22 +14,11 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Settings : public testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/settingsXXXXXX";
-        dir_ = mkdtemp(name);
-        file_ = dir_ + "/Shader.as";
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string dir_, file_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Path();
+    const std::string file_ = folder_ / "Shader.as";
 };
 
 TEST_F(Settings, MissingFileGivesDefaults) {
@@ -58,7 +49,7 @@ TEST_F(Settings, RoundTripAndLocksOnlyWhenKept) {
     s.PosX = 120;
     s.MotionDevide = 5;
     ASSERT_TRUE(WriteSettings(file_, style, s));
-    const std::string text = ReadAll(file_);
+    const std::string text = ReadFile(file_);
     EXPECT_EQ(
         text.rfind("[SETTING]\r\nSizeStandard=2\r\nSizeFixedStandard=-300\r\nTextureLocateCanvas=0\r\n", 0),
         0u);
@@ -84,7 +75,7 @@ TEST_F(Settings, RoundTripAndLocksOnlyWhenKept) {
     style.SaveLock = 0;
     std::remove(file_.c_str());
     ASSERT_TRUE(WriteSettings(file_, style, s));
-    EXPECT_EQ(ReadAll(file_).find("Lock="), std::string::npos);
+    EXPECT_EQ(ReadFile(file_).find("Lock="), std::string::npos);
     std::ofstream(file_, std::ios::binary) << "[SETTING]\r\nSaveLockStatus=0\r\n[LIGHT]\r\nLock=1\r\n";
     EditorSettings r2;
     ReadSettings(file_, "/pictures", back, r2);
@@ -114,7 +105,7 @@ TEST_F(Settings, PaletteListsTravelWithTheSettings) {
     EXPECT_EQ(back.GetPath(0), styles + "/B.as");
     EXPECT_EQ(back.GetPath(1), styles + "/A.as");
     // The palette keys sit between the settings and the editor's state.
-    const std::string text = ReadAll(file_);
+    const std::string text = ReadFile(file_);
     EXPECT_LT(text.find("RestoreWork="), text.find("[STYLE]\r\nNumItem=2\r\n"));
     EXPECT_LT(text.find("[STYLE]"), text.find("[FILE]"));
 }

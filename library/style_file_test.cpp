@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testdata/temp_folder.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,14 +13,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
+void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -33,18 +28,14 @@ struct Editor : StyleFileClient {
 
 class StyleFile : public testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/styleXXXXXX";
-        dir_ = mkdtemp(name);
-        settings_ = dir_ + "/Shader.as";
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string dir_, settings_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Path();
+    const std::string settings_ = folder_ / "Shader.as";
 };
 
 TEST_F(StyleFile, DefaultsFromAFileWithOnlyTheSystemSection) {
     const std::string path = dir_ + "/Gold.as";
-    WriteAll(path, "[SYSTEM]\r\nVersion=7\r\n");
+    WriteFile(path, "[SYSTEM]\r\nVersion=7\r\n");
     StyleParameters style = DefaultStyleParameters();
     style.Height = 3;
     style.Light[2] = 1;
@@ -60,9 +51,9 @@ TEST_F(StyleFile, DefaultsFromAFileWithOnlyTheSystemSection) {
 
 TEST_F(StyleFile, ValuesQuotesAndLocks) {
     const std::string path = dir_ + "/Mixed.as";
-    WriteAll(path,
-             "[texture]\r\nfilename=\"/pics/wood.png\"\r\nOffX=-20\r\nOffY=abc\r\n"
-             "[FOREGROUND]\r\nFilename=\"\"\r\n[LIGHT]\r\nAmbient=55\r\n[MODEL]\r\nHeight=12\r\n");
+    WriteFile(path,
+              "[texture]\r\nfilename=\"/pics/wood.png\"\r\nOffX=-20\r\nOffY=abc\r\n"
+              "[FOREGROUND]\r\nFilename=\"\"\r\n[LIGHT]\r\nAmbient=55\r\n[MODEL]\r\nHeight=12\r\n");
     StyleParameters style = DefaultStyleParameters();
     std::strcpy(style.PathForeGround, "/old/env.png");
     style.Light[0] = 77;
@@ -77,7 +68,7 @@ TEST_F(StyleFile, ValuesQuotesAndLocks) {
     EXPECT_EQ(style.Height, 12);
 
     // A path longer than the record keeps 254 bytes.
-    WriteAll(path, "[TEXTURE]\r\nFilename=\"/" + std::string(300, 'a') + "\"\r\n");
+    WriteFile(path, "[TEXTURE]\r\nFilename=\"/" + std::string(300, 'a') + "\"\r\n");
     ASSERT_TRUE(LoadStyleFile(path, style, settings_, editor));
     EXPECT_EQ(std::strlen(style.PathTexture), 254u);
 }
@@ -104,19 +95,19 @@ TEST_F(StyleFile, MissingFileIsReportedExceptTheSettingsFile) {
 TEST_F(StyleFile, SaveWritesEveryKeyInOrderAndKeepsOtherKeys) {
     const std::string fresh = dir_ + "/New.as";
     ASSERT_TRUE(SaveStyleFile(fresh, DefaultStyleParameters()));
-    const std::string text = ReadAll(fresh);
+    const std::string text = ReadFile(fresh);
     EXPECT_EQ(text.rfind("[SYSTEM]\r\nVersion=1\r\n[MODEL]\r\nLength=100\r\nHeight=100\r\n", 0), 0u);
     EXPECT_NE(text.find("[TEXTURE]\r\nFilename=\"\"\r\nScale=50\r\n"), std::string::npos);
     EXPECT_NE(text.find("[LIGHT]\r\nAmbient=10\r\nLight1=10\r\nAngleH1=45\r\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 13), "ShadowDif=1\r\n");
 
-    WriteAll(settings_,
-             "[SETTING]\r\nSizeStandard=2\r\n[MODEL]\r\nLock=1\r\nHeight=5\r\n[WINDOW]\r\nPosX=10\r\n");
+    WriteFile(settings_,
+              "[SETTING]\r\nSizeStandard=2\r\n[MODEL]\r\nLock=1\r\nHeight=5\r\n[WINDOW]\r\nPosX=10\r\n");
     StyleParameters style = DefaultStyleParameters();
     style.Height = 64;
     style.TextureOffX = -20;
     ASSERT_TRUE(SaveStyleFile(settings_, style));
-    const std::string saved = ReadAll(settings_);
+    const std::string saved = ReadFile(settings_);
     EXPECT_EQ(
         saved.rfind("[SETTING]\r\nSizeStandard=2\r\n[MODEL]\r\nLock=1\r\nHeight=64\r\nLength=100\r\n", 0),
         0u);

@@ -1,8 +1,10 @@
 #include "platform/profile_file.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include "testdata/temp_folder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,26 +12,15 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
+void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 class ProfileFile : public testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/profileXXXXXX";
-        dir_ = mkdtemp(name);
-        path_ = dir_ + "/test.ini";
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string dir_, path_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Path();
+    const std::string path_ = folder_ / "test.ini";
 };
 
 struct ReadCase {
@@ -60,7 +51,7 @@ TEST_F(ProfileFile, ReadingRules) {
         {"[A]\r\nk=a=b\r\n", "A", "k", "d", "a=b"},
     };
     for (const ReadCase& c : cases) {
-        WriteAll(path_, c.file);
+        WriteFile(path_, c.file);
         platform::ProfileDocument doc;
         doc.Load(path_);
         EXPECT_EQ(doc.GetString(c.section, c.key, c.fallback), c.expected) << c.file;
@@ -69,7 +60,7 @@ TEST_F(ProfileFile, ReadingRules) {
 }
 
 TEST_F(ProfileFile, BufferTruncationAndIntegers) {
-    WriteAll(path_, "[S]\r\nname=abcdef\r\nn=-42\r\nm= 17abc\r\nz=abc\r\ne=\r\nbig=4294967295\r\n");
+    WriteFile(path_, "[S]\r\nname=abcdef\r\nn=-42\r\nm= 17abc\r\nz=abc\r\ne=\r\nbig=4294967295\r\n");
     char buffer[4];
     EXPECT_EQ(platform::ReadProfileString("S", "name", "", buffer, sizeof buffer, path_), 3u);
     EXPECT_STREQ(buffer, "abc");
@@ -104,12 +95,12 @@ TEST_F(ProfileFile, WritingRules) {
     };
     for (const WriteCase& c : cases) {
         unlink(path_.c_str());
-        if (c.before) WriteAll(path_, c.before);
+        if (c.before) WriteFile(path_, c.before);
         EXPECT_TRUE(platform::WriteProfileString(c.section, c.key, c.value, path_))
             << (c.before ? c.before : "-");
         struct stat st;
         if (c.after)
-            EXPECT_EQ(ReadAll(path_), c.after) << (c.before ? c.before : "-");
+            EXPECT_EQ(ReadFile(path_), c.after) << (c.before ? c.before : "-");
         else
             EXPECT_NE(stat(path_.c_str(), &st), 0);
     }
@@ -121,7 +112,7 @@ TEST_F(ProfileFile, ReadsSeeWritesAndOutsideChanges) {
     EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 1);
     EXPECT_TRUE(platform::WriteProfileString("S", "a", "2", path_));
     EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 2);
-    WriteAll(path_, "[S]\r\na=33\r\n");  // changed by someone else
+    WriteFile(path_, "[S]\r\na=33\r\n");  // changed by someone else
     EXPECT_EQ(platform::ReadProfileInt("S", "a", 0, path_), 33);
 
     platform::ProfileDocument doc;
