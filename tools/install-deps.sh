@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing (the Python packages make
+# the inputs of bench/host_bench.sh).
 set -e
 PKGS="cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev libgmock-dev \
-libbenchmark-dev qt6-base-dev fonts-ipafont-gothic"
+libbenchmark-dev qt6-base-dev fonts-ipafont-gothic python3-numpy python3-pil"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,0 +1,105 @@
+// The module's single entry point: keeps the call globals in a host handle between calls and hands each
+// selector to its action.
+#include <cstdio>
+
+#include "filter/descriptor.h"
+#include "filter/host_memory.h"
+#include "filter/selectors.h"
+#include "filter/strings.h"
+#include "platform/ui_services.h"
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+Application& ModuleApplication() {
+    static Application app;
+    return app;
+}
+
+void DoAbout() {
+    // The about box with its splash picture comes with the editor's windows; until then the product
+    // names itself in a plain message box.
+    char text[128];
+    std::snprintf(text, sizeof text, "%s\n2.5D Shading filter", FilterString(kStringProductTitle));
+    platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::Ok,
+                                platform::Icon::Information, platform::Answer::Ok});
+}
+
+void DoParameters(CallGlobals& globals) {
+    if (!EnsureParameterBlock(globals)) return;
+    LockedBlock locked(globals.filter);
+    locked.Block()[kBlockShowDialog] = 1;
+}
+
+void DoContinue() {
+    // The whole run happens in Start; a host that still calls Continue is told so in the trace.
+    platform::Diagnostic("DoContinue");
+}
+
+void DoFinish(CallGlobals& globals) {
+    LockedBlock locked(globals.filter);
+    if (locked) WriteBlockToDescriptor(globals.filter, locked.Block());
+}
+
+namespace {
+
+void Dispatch(int16_t selector, CallGlobals& globals) {
+    switch (selector) {
+        case kPiSelectorParameters:
+            DoParameters(globals);
+            break;
+        case kPiSelectorPrepare:
+            DoPrepare(globals);
+            break;
+        case kPiSelectorStart:
+            DoStart(globals, ModuleApplication());
+            break;
+        case kPiSelectorContinue:
+            DoContinue();
+            break;
+        case kPiSelectorFinish:
+            DoFinish(globals);
+            break;
+        default:
+            *globals.result = kPiErrBadParameters;
+            break;
+    }
+}
+
+}  // namespace
+
+PLUGIN_EXPORT void ENTRYPOINT(int16_t selector, FilterRecord* filterRecord, intptr_t* data, int16_t* result) {
+    if (!result) return;
+    if (selector == kPiSelectorAbout) {
+        *result = kPiNoError;
+        DoAbout();
+        return;
+    }
+    if (!filterRecord || !data) {
+        *result = kPiErrBadParameters;
+        return;
+    }
+    PiHandle handle = reinterpret_cast<PiHandle>(*data);
+    const bool fresh = handle == nullptr;
+    if (fresh) {
+        handle = NewHandle(filterRecord, sizeof(CallGlobals));
+        if (!handle) {
+            *result = kPiErrMemoryFull;
+            return;
+        }
+    }
+    auto* globals = static_cast<CallGlobals*>(LockHandle(filterRecord, handle));
+    if (!globals) {
+        if (fresh) DisposeHandle(filterRecord, handle);
+        *result = kPiErrMemoryFull;
+        return;
+    }
+    globals->result = result;
+    globals->filter = filterRecord;
+    *result = kPiNoError;
+    if (fresh) {
+        EnsureParameterBlock(*globals);
+        *data = reinterpret_cast<intptr_t>(handle);
+    }
+    Dispatch(selector, *globals);
+    UnlockHandle(filterRecord, handle);
+}

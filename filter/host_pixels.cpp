@@ -1,0 +1,148 @@
+// The strip protocol: the host delivers the filter rectangle a strip of rows at a time, top to bottom,
+// after each advanceState. Host rows run top-down, buffer rows bottom-up.
+#include <algorithm>
+
+#include "filter/render_driver.h"
+
+namespace {
+
+void SetStrip(FilterRecord& record, int32_t top, int32_t bottom) {
+    for (PiRect* rect : {&record.inRect, &record.outRect, &record.maskRect}) {
+        rect->left = record.filterRect.left;
+        rect->right = record.filterRect.right;
+        rect->top = top;
+        rect->bottom = bottom;
+    }
+}
+
+// The layer's transparency is the fourth plane of a pixel; a layer with fewer planes has none.
+bool HasTransparencyPlane(const FilterRecord& record, int pixelBytes) {
+    return record.inTransparencyMask != 0 && pixelBytes >= 4;
+}
+
+int InPixelBytes(const FilterRecord& record) {
+    return record.inHiPlane - record.inLoPlane + 1;
+}
+
+int OutPixelBytes(const FilterRecord& record) {
+    return record.outHiPlane - record.outLoPlane + 1;
+}
+
+}  // namespace
+
+PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) {
+    IMAGE& colour = *app.colour;
+    IMAGE& mask = *app.mask;
+    const int width = colour.Width(), height = colour.Height();
+    const int stride = InPixelBytes(record);
+    const bool selection = record.haveMask != 0;
+    const bool transparency = !selection && HasTransparencyPlane(record, stride);
+    app.wholeImage = !selection && !transparency;
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+
+    const int rows = std::max(rowsPerStrip, 1);
+    PiError error = kPiNoError;
+    for (int32_t top = record.filterRect.top; top < record.filterRect.bottom; top += rows) {
+        const int32_t bottom = std::min(top + rows, record.filterRect.bottom);
+        SetStrip(record, top, bottom);
+        error = record.advanceState();
+        if (error == kPiNoError && (!record.inData || (selection && !record.maskData)))
+            error = kPiErrBadParameters;
+        if (error != kPiNoError) break;
+        for (int32_t r = top; r < bottom; ++r) {
+            const int y = height - 1 - (r - record.filterRect.top);
+            const uint8_t* in =
+                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+            uint8_t* bgr = colour.Pixel(y, 0);
+            for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
+                bgr[0] = in[2];
+                bgr[1] = in[1];
+                bgr[2] = in[0];
+            }
+            uint8_t* m = mask.Pixel(y, 0);
+            if (selection) {
+                const uint8_t* s =
+                    static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;
+                std::copy(s, s + width, m);
+            } else if (transparency) {
+                const uint8_t* t =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                for (int x = 0; x < width; ++x, t += stride)
+                    m[x] = *t;
+            } else {
+                std::fill(m, m + width, uint8_t{255});
+            }
+            // The object box: every pixel with a non-zero mask value widens it.
+            const uint8_t* first = std::find_if(m, m + width, [](uint8_t v) { return v != 0; });
+            if (first == m + width) continue;
+            const uint8_t* last =
+                std::find_if(std::make_reverse_iterator(m + width), std::make_reverse_iterator(m),
+                             [](uint8_t v) { return v != 0; })
+                    .base();
+            minX = std::min(minX, int(first - m));
+            maxX = std::max(maxX, int(last - m) - 1);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
+    return error;
+}
+
+void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
+                      int red, int green, int blue, int a) {
+    const int res[3] = {red, green, blue};
+    auto blend = [&](int p) { return static_cast<uint8_t>(in[p] + (res[p] - in[p]) * a / 255); };
+    if (a == 0) {
+        if (out != in) std::copy(in, in + planes, out);
+        if (transparencyPlane && eraseOut) out[planes - 1] = 0;
+        return;
+    }
+    if (!transparencyPlane) {
+        if (planes == 3) {
+            for (int p = 0; p < 3; ++p)
+                out[p] = blend(p);
+        } else {
+            for (int p = 0; p < planes; ++p)
+                out[p] = p < 3 ? static_cast<uint8_t>(res[p]) : static_cast<uint8_t>(a);
+        }
+        return;
+    }
+    if (a >= 255) {
+        for (int p = 0; p < planes; ++p)
+            out[p] = p < 3 ? static_cast<uint8_t>(res[p]) : static_cast<uint8_t>(a);
+        return;
+    }
+    for (int p = 0; p < planes; ++p)
+        out[p] = p < 3 ? blend(p) : static_cast<uint8_t>(std::max<int>(a, in[p]));
+}
+
+PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip) {
+    IMAGE& colour = *app.colour;
+    IMAGE& mask = *app.mask;
+    const int width = colour.Width(), height = colour.Height();
+    const int inStride = InPixelBytes(record), outStride = OutPixelBytes(record);
+    // Both sides of a pixel must hold the same planes, at least the three colours.
+    if (inStride != outStride || outStride < 3) return kPiErrBadParameters;
+    const bool transparency = HasTransparencyPlane(record, outStride);
+    const bool eraseOut = app.style.EraseOut != 0;
+
+    const int rows = std::max(rowsPerStrip, 1);
+    for (int32_t top = record.filterRect.top; top < record.filterRect.bottom; top += rows) {
+        const int32_t bottom = std::min(top + rows, record.filterRect.bottom);
+        SetStrip(record, top, bottom);
+        if (PiError error = record.advanceState(); error != kPiNoError) return error;
+        if (!record.inData || !record.outData) return kPiErrBadParameters;
+        for (int32_t r = top; r < bottom; ++r) {
+            const int y = height - 1 - (r - record.filterRect.top);
+            const uint8_t* in =
+                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+            uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
+            const uint8_t* bgr = colour.Pixel(y, 0);
+            const uint8_t* m = mask.Pixel(y, 0);
+            for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
+                BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0], m[x]);
+        }
+    }
+    return kPiNoError;
+}

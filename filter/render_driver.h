@@ -1,0 +1,54 @@
+// The render driver: moves pixels between the host and the working buffers, finds the object, turns the
+// live style into a render request, runs the engine and blends the result back into the host's layer.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rect.h"
+#include "engine/render_request.h"
+#include "filter/application.h"
+#include "filter/plugin_api.h"
+
+// The message number of the engine's progress.
+constexpr int kRenderProgressMessage = 2026;
+// Failure codes of the driver.
+constexpr int kFailureReadHost = -20;
+constexpr int kFailureStart = -555;
+
+// Reads the host's pixels strip by strip into the colour and mask buffers and finds the object box and
+// the whole-image flag. Returns the host's error when a strip could not be delivered (what was read
+// stays), else 0.
+PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip);
+
+// Blends the colour buffer into the host's output strip by strip, using the mask buffer as the result's
+// coverage. Returns the host's error when a strip could not be delivered, else 0.
+PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip);
+
+// One pixel of the write-back: `in` the host's input pixel and `out` its output pixel (`planes` bytes
+// each, may be the same memory), `red`, `green`, `blue` the rendered colour and `a` its coverage.
+void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
+                      int red, int green, int blue, int a);
+
+// A rectangle of full-size coordinates scaled to a destination (x by destination width / full width,
+// y likewise, integer division) and clamped to the destination.
+Rect ScaleToDestination(const Rect& rect, int destinationWidth, int destinationHeight, int fullWidth,
+                        int fullHeight);
+
+// The reference diagonal for a size mode: 0 the destination's diagonal, 1 the work rectangle's, 2 the
+// size value; any other mode acts as 0. At least 10.
+int32_t ReferenceDiagonal(int32_t modeSize, int destinationWidth, int destinationHeight, const Rect& work,
+                          int32_t sizeValue);
+
+// Copies the style values into the request with the engine's conversions (scaled percentages and hues,
+// opacity, shadow weight, light arrays).
+void FillStyleValues(const StyleParameters& style, RenderRequest& request);
+
+// Builds the request for rendering into the destination buffers: the full-size colour and mask buffers
+// of the run, or smaller ones for a preview, optionally limited to a region of full-size coordinates.
+// Resolves bare texture and environment names in the live style and fills the image caches.
+RenderRequest BuildRequest(Application& app, IMAGE& colour, IMAGE& mask, const Rect* region);
+
+// Builds the request and runs the engine with progress (to `sink` when given) over 0..100.
+// Returns 1 when done, -1 when cancelled; failures are thrown as integer codes.
+int RenderImage(Application& app, IMAGE& colour, IMAGE& mask, const Rect* region, ProgressSink* sink,
+                const volatile int* cancelFlag);

@@ -1,0 +1,168 @@
+#include "filter/render_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/paths.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+TEST(WriteBack, BlendingRules) {
+    struct Case {
+        const char* what;
+        int planes;
+        bool transparency, eraseOut;
+        uint8_t in[4];
+        int a;
+        uint8_t out[4];
+    };
+    // The rendered colour is (0, 100, 200) in every case.
+    const Case cases[] = {
+        {"3 planes, coverage 128", 3, false, false, {200, 100, 0}, 128, {100, 100, 100}},
+        {"3 planes, coverage 0 keeps the input", 3, false, true, {200, 100, 0}, 0, {200, 100, 0}},
+        {"4 planes without transparency take the coverage",
+         4,
+         false,
+         false,
+         {9, 9, 9, 9},
+         40,
+         {0, 100, 200, 40}},
+        {"transparency, outside, kept", 4, true, false, {7, 8, 9, 77}, 0, {7, 8, 9, 77}},
+        {"transparency, outside, erased", 4, true, true, {7, 8, 9, 77}, 0, {7, 8, 9, 0}},
+        {"transparency, covered", 4, true, false, {7, 8, 9, 77}, 255, {0, 100, 200, 255}},
+        {"transparency, partly covered keeps the larger alpha",
+         4,
+         true,
+         false,
+         {200, 100, 0, 200},
+         128,
+         {100, 100, 100, 200}},
+        {"transparency, partly covered raises a lower alpha",
+         4,
+         true,
+         false,
+         {200, 100, 0, 50},
+         128,
+         {100, 100, 100, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t out[4] = {1, 2, 3, 4};
+        BlendResultPixel(c.in, out, c.planes, c.transparency, c.eraseOut, 0, 100, 200, c.a);
+        EXPECT_EQ(std::memcmp(out, c.out, c.planes), 0)
+            << int(out[0]) << " " << int(out[1]) << " " << int(out[2]) << " " << int(out[3]);
+    }
+    // Input and output may be the same pixel.
+    uint8_t pixel[3] = {200, 100, 0};
+    BlendResultPixel(pixel, pixel, 3, false, false, 0, 100, 200, 128);
+    EXPECT_EQ(pixel[0], 100);
+    EXPECT_EQ(pixel[2], 100);
+}
+
+TEST(Request, ReferenceDiagonal) {
+    // An object of 28 x 38 pixels has a work rectangle of 30 x 40 with its one-pixel margin.
+    EXPECT_EQ(ReferenceDiagonal(1, 500, 500, Rect{10, 10, 40, 50}, 0), 50);
+    EXPECT_EQ(ReferenceDiagonal(1, 500, 500, Rect{0, 0, 5, 6}, 0), 10) << "raised to 10";
+    EXPECT_EQ(ReferenceDiagonal(0, 300, 400, Rect{}, 0), 500);
+    EXPECT_EQ(ReferenceDiagonal(7, 300, 400, Rect{}, 0), 500) << "other modes act as Canvas";
+    EXPECT_EQ(ReferenceDiagonal(2, 300, 400, Rect{}, 123), 123);
+}
+
+TEST(Request, StyleConversions) {
+    StyleParameters style = DefaultStyleParameters();
+    style.ColorW = 30;
+    style.TextureHue = -100;
+    style.ShadowEnableMain = style.ShadowEnableSub = 0;
+    style.Light[kLightPrimary] = 100;
+    RenderRequest r{};
+    FillStyleValues(style, r);
+    EXPECT_EQ(r.opacity, 179);  // trunc(70 * 256 / 100)
+    EXPECT_EQ(r.TextureHue, -126);
+    EXPECT_EQ(r.shadowWeight, 0) << "both shadows off";
+    EXPECT_EQ(r.intensity[kLightPrimary], 256);
+    EXPECT_EQ(r.angleH[kLightPrimary], 135);
+    EXPECT_EQ(r.lightCount, 3);
+}
+
+// A run of 1600 x 100 pixels whose module folder is the build's, where Rastra.dl and the shipped
+// textures lie.
+class Driver : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 1600, 100}, nullptr}), 1); }
+
+    platform::ScriptedUi ui;
+    platform::ScopedUi scope{&ui};
+    Application app{SHEENOVA_BIN_DIR};
+    int globals = 0;
+};
+
+TEST_F(Driver, PreviewScalesTheWorkRectangleAndFixedSize) {
+    IMAGE preview, previewMask;
+    preview.Create(400, 25, 24);
+    previewMask.Create(400, 25, 8);
+    app.objectBox = {100, 20, 1500, 80};
+    app.style = DefaultStyleParameters();
+    app.style.ModeSize = 2;
+    app.style.FixSize = 200;
+    RenderRequest r = BuildRequest(app, preview, previewMask, nullptr);
+    EXPECT_EQ(r.preview, 1);
+    EXPECT_EQ(r.sizeValue, 50);
+    EXPECT_EQ(r.diagonal, 50);
+    EXPECT_EQ(r.workX0, 24);  // (100 - 1) * 400 / 1600
+    EXPECT_EQ(r.workY0, 4);   // (20 - 1) * 25 / 100
+    EXPECT_EQ(r.workX1, 375);
+    EXPECT_EQ(r.workY1, 20);
+    EXPECT_EQ(r.updateX1, 400);
+
+    const Rect region{0, 0, 800, 100};
+    r = BuildRequest(app, preview, previewMask, &region);
+    EXPECT_EQ(r.sizeValue, 200) << "a preview of a region keeps the fixed size";
+    EXPECT_EQ(r.updateX1, 200);
+
+    r = BuildRequest(app, *app.colour, *app.mask, nullptr);
+    EXPECT_EQ(r.preview, 0);
+    EXPECT_EQ(r.workX0, 99);
+    EXPECT_EQ(r.workX1, 1501);
+    EXPECT_EQ(r.workY1, 81);
+}
+
+TEST_F(Driver, BareTextureNamesComeFromTheTextureFolderAndPreviewsReuseThem) {
+    IMAGE preview, previewMask;
+    preview.Create(64, 48, 24);
+    previewMask.Create(64, 48, 8);
+    app.objectBox = {0, 0, 1600, 100};
+    app.style = DefaultStyleParameters();
+    std::strcpy(app.style.PathTexture, "Granite.png");
+    std::strcpy(app.style.PathForeGround, "Missing.png");
+
+    RenderRequest r = BuildRequest(app, preview, previewMask, nullptr);
+    EXPECT_EQ(std::string(app.style.PathTexture), platform::JoinPath(app.textureFolder, "Granite.png"))
+        << "the record keeps the full path";
+    ASSERT_NE(r.texture, nullptr);
+    EXPECT_EQ(r.textureChanged, 1);
+    EXPECT_EQ(r.texture->Width(), 48) << "shrunk to fit the preview, keeping its aspect";
+    EXPECT_EQ(r.texture->Height(), 48);
+    EXPECT_EQ(r.environment, nullptr) << "an image that does not load is left out";
+    EXPECT_EQ(r.environmentChanged, 1);
+    EXPECT_EQ(app.environmentCachePath, "");
+
+    // The same path in other letter case: the cache serves the preview.
+    for (char* c = app.style.PathTexture; *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    r = BuildRequest(app, preview, previewMask, nullptr);
+    EXPECT_EQ(r.textureChanged, 0);
+    EXPECT_EQ(r.texture, app.textureCache.get());
+
+    // A full-size render always loads afresh.
+    std::strcpy(app.style.PathTexture, "Granite.png");
+    r = BuildRequest(app, *app.colour, *app.mask, nullptr);
+    EXPECT_EQ(r.textureChanged, 1);
+    ASSERT_NE(r.texture, nullptr);
+    EXPECT_EQ(r.texture->Width(), 256);
+}
+
+}  // namespace
