@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

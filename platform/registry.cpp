@@ -13,7 +13,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

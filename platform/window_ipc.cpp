@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 
 namespace platform {
 

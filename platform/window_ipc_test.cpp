@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 #include "platform/test_root.h"
 
 namespace {

@@ -36,13 +36,13 @@ TEST_F(SetupScriptTest, FoldersOfRealAndTestMode) {
 
     WriteAll(File("InstallerMaking.ini"),
              "[Root]\r\nTitle=2\r\n[Title1]\r\nPathSource=/wrong\r\n"
-             "[Title2]\r\nPathSource=/work/src\r\nPathDirective=/work/scripts\r\n");
+             "[Title2]\r\nPathSource=/data/src\r\nPathDirective=/data/scripts\r\n");
     setup::SetupFolders test = setup::DetermineFolders(root_.Path());
     EXPECT_TRUE(test.testMode);
     EXPECT_EQ(test.module, root_.Path());
-    EXPECT_EQ(test.source, "/work/src");
-    EXPECT_EQ(test.script, "/work/scripts");
-    EXPECT_EQ(test.ScriptFile(), "/work/scripts/Installer.ini");
+    EXPECT_EQ(test.source, "/data/src");
+    EXPECT_EQ(test.script, "/data/scripts");
+    EXPECT_EQ(test.ScriptFile(), "/data/scripts/Installer.ini");
 
     char before[4096], inside[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);

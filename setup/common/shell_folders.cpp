@@ -1,6 +1,6 @@
 #include "setup/common/shell_folders.h"
 
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 #include "platform/ui_services.h"
 
 namespace setup {
