@@ -9,7 +9,7 @@
 
 #include "filter/strings.h"
 #include "platform/paths.h"
-#include "platform/special_folders.h"
+#include "platform/system_folders.h"
 #include "platform/ui_services.h"
 
 namespace {
