@@ -24,6 +24,8 @@ void ReliefAndShading(benchmark::State& state) {
     auto object = std::make_unique<HalfCoveredObject>(static_cast<int>(state.range(0)));
     auto renderer = std::make_unique<Renderer>();
     const RenderRequest& r = object->request;
+    // One untimed run first, so that every case is measured with its memory already touched.
+    renderer->DistanceTransform(r, 0, 3);
     for (auto _ : state) {
         renderer->DistanceTransform(r, 0, 3);
         renderer->SmoothDistances(r, 3, 4);
@@ -46,6 +48,8 @@ void FullRender(benchmark::State& state) {
     IMAGE texture, environment;
     object->UseEverything(texture, environment);
     auto renderer = std::make_unique<Renderer>();
+    RenderRequest warmUp = object->request;
+    renderer->Render(warmUp, 0, 100);
     for (auto _ : state) {
         RenderRequest r = object->request;
         renderer->Render(r, 0, 100);
