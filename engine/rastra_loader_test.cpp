@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include "testdata/temp_folder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -47,17 +49,12 @@ class Fake {
 
 class RastraLoaderTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rastra_loader_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        platform::SetDiagnosticsOn(true);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { platform::SetDiagnosticsOn(true); }
 
     platform::ScriptedUi ui_;
     platform::ScopedUi scope_{&ui_};
-    std::string dir_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Path();
 };
 
 TEST_F(RastraLoaderTest, ReportsAMissingLibraryOrEntryPoint) {

@@ -1,7 +1,9 @@
 // shaderhost as a user runs it: pictures in, pictures out, one line of error for every failure.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "testdata/temp_folder.h"
 
 #include <algorithm>
 #include <array>
@@ -32,13 +34,6 @@ struct Outcome {
 
 class ShaderHost : public testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/shaderhostXXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     Outcome Run(const std::string& arguments) {
         Outcome o;
         const std::string command =
@@ -81,7 +76,8 @@ class ShaderHost : public testing::Test {
         return {bgr[2], bgr[1], bgr[0], a};
     }
 
-    std::string dir;
+    TempFolder folder;
+    const std::string dir = folder.Path();
 };
 
 // One light from `elevation` degrees over a flat, fully covered area with ambient light `ambient`

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include "testdata/temp_folder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,9 +53,6 @@ using Log = std::vector<std::string>;
 class PaletteTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/palette_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         styleDir_ = dir_ + "/Style";
         textureDir_ = dir_ + "/Texture";
         settings_ = dir_ + "/Shader.as";
@@ -63,7 +62,6 @@ class PaletteTest : public testing::Test {
     void TearDown() override {
         // Every picture was read through the library: no diagnostic may have been needed.
         EXPECT_TRUE(ui_.shown.empty());
-        fs::remove_all(dir_);
     }
 
     static void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -124,7 +122,9 @@ class PaletteTest : public testing::Test {
     platform::ScopedUi scope_{&ui_};
     RecordingHost host_;
     StyleParameters record_;
-    std::string dir_, styleDir_, textureDir_, settings_;
+    TempFolder folder_;
+    const std::string dir_ = folder_.Path();
+    std::string styleDir_, textureDir_, settings_;
 };
 
 TEST_F(PaletteTest, StylePaletteListsItsFolderWhenNoListIsStored) {
