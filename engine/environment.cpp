@@ -25,8 +25,7 @@ int Renderer::EnvironmentStage(const RenderRequest& r, int start, int end) {
     const double F = double(std::min(eW, eH)) * 0.1 / NormalZ(r.Height);
 
     uint8_t contrast[256];
-    LogisticCurve(contrast, r.ForeGroundContrast * 0.001, std::clamp(r.ForeGroundThv, 0, 255) / 255.0, 0.0,
-                  1.0);
+    LogisticCurve(contrast, r.ForeGroundContrast * 0.001, r.ForeGroundThv / 255.0, 0.0, 1.0);
     ColourAdjust adjust;
     adjust.on =
         r.ForeGroundHue != 0 || r.ForeGroundCroma != 0 || r.ForeGroundLight != 0 || r.ForeGroundContrast != 0;

@@ -22,6 +22,22 @@ class Divider {
     uint64_t magic_;
 };
 
+// Division of window sums by the window: through the reciprocal while a window of distances sums inside
+// 32 bits (every radius a smoothing in 0..100 gives), else by plain 64-bit division.
+class WindowDivider {
+  public:
+    explicit WindowDivider(uint64_t window)
+        : window_(window),
+          fast_(window <= UINT32_MAX / kMaxDistance),
+          reciprocal_(fast_ ? uint32_t(window) : 1) {}
+    uint64_t operator()(uint64_t n) const { return fast_ ? reciprocal_(uint32_t(n)) : n / window_; }
+
+  private:
+    uint64_t window_;
+    bool fast_;
+    Divider reciprocal_;
+};
+
 }  // namespace
 
 const int32_t* DistanceStepTable() {
@@ -117,18 +133,15 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
 int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     stageCode = kStageSmoothing;
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
-    // Radius capped so that a window of distances always sums inside 32 bits.
-    const int64_t smooth = std::clamp<int64_t>(r.Smooth, 0, 100);
-    const int rad = static_cast<int>(std::max<int64_t>(1, smooth * M0 / 128000));
-    const uint32_t window = 2 * rad + 1;
-    const Divider divide(window);
+    const int64_t rad = std::max<int64_t>(1, int64_t(r.Smooth) * M0 / 128000);
+    const WindowDivider divide(uint64_t(2 * rad + 1));
 
     const std::size_t rowBytes = std::size_t(W) * 4;
     for (int y = 0; y < H; ++y)
         std::memcpy(heightGrid.Pixel(y, 0), distanceGrid.Pixel(y, 0), rowBytes);
 
     columnSums.Resize(W, false);
-    uint32_t* colsum = columnSums.As<uint32_t>();
+    uint64_t* colsum = columnSums.As<uint64_t>();
     monitor.Begin(start, end, 4 * H);
     int32_t largest = 0;
     for (int iteration = 0; iteration < 2; ++iteration) {
@@ -136,18 +149,18 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
         for (int y = 0; y < H; ++y) {
             const uint32_t* in = heightGrid.PixelAs<uint32_t>(y, 0);
             uint32_t* out = scratchGrid.PixelAs<uint32_t>(y, 0);
-            uint32_t S = 0;
+            uint64_t S = 0;
             for (int x = 0; x <= rad && x < W; ++x)
                 S += in[x];
             for (int x = 0; x < W; ++x) {
-                out[x] = divide(S);
+                out[x] = static_cast<uint32_t>(divide(S));
                 if (x - rad >= 0) S -= in[x - rad];
                 if (x + rad + 1 < W) S += in[x + rad + 1];
             }
             if (!monitor.Continue()) return kCancelled;
         }
         // Vertical: scratch -> height, with a row of running column sums.
-        std::fill(colsum, colsum + W, 0u);
+        std::fill(colsum, colsum + W, uint64_t(0));
         for (int y = 0; y <= rad && y < H; ++y) {
             const uint32_t* in = scratchGrid.PixelAs<uint32_t>(y, 0);
             for (int x = 0; x < W; ++x)
@@ -180,9 +193,11 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
 
 int Renderer::BevelProfile(const RenderRequest& r, int start, int end) {
     stageCode = kStageProfile;
-    const int64_t length = std::clamp<int64_t>(r.Length, 0, 100);
+    // Bounds that keep the table a sane size and every height inside 32 bits; the size curve is
+    // indexed by the bevel position.
+    const int64_t length = std::min<int64_t>(r.Length, 1000);
     const int64_t pos = std::clamp<int64_t>(r.BevelPos, 0, 100);
-    const int64_t pow = std::clamp<int64_t>(r.BevelPow, 0, 100);
+    const int64_t pow = std::clamp<int64_t>(r.BevelPow, -10000, 10000);
     L = static_cast<int32_t>(std::max<int64_t>(1, length * M / 100));
 
     const int64_t A = int64_t(r.diagonal) * pos / 10;

@@ -78,7 +78,7 @@ class Renderer {
     IMAGE shadowImage{kVmemPagingFile};      // 8-bit shadow opacity, with margin shadowMargin
 
     Vmemory profileTable{kVmemPlain, 4};
-    Vmemory columnSums{kVmemPlain, 4};
+    Vmemory columnSums{kVmemPlain, 8};
     int32_t M0 = 1;      // largest distance after the transform
     int32_t M = 1;       // largest smoothed distance
     int32_t L = 1;       // profile length

@@ -10,14 +10,15 @@ namespace {
 
 constexpr double kDegree = 0.017444444444444446;  // 3.14 / 180
 
-// trunc(v * w / 256), truncating towards zero.
-inline int Mix(int v, int w) {
+// trunc(v * w / 256), truncating towards zero. Colours are 64-bit so that style values beyond their
+// usual ranges stay defined.
+inline int64_t Mix(int64_t v, int64_t w) {
     return v * w / 256;
 }
 
 struct Light {
     bool on = false;
-    int intensity = 0;
+    int64_t intensity = 0;
     double x = 0, y = 0, z = 0;
     double highlight = 0;  // Sk
 };
@@ -28,8 +29,8 @@ struct ShadingSetup {
     double E;
     Light lights[2];
     uint8_t gamma[3][256];  // blue, green, red
-    int32_t sol[257];
-    int ambient;
+    int64_t sol[257];
+    int64_t ambient;
     int opacity;
     double refraction;
     bool texture;
@@ -39,33 +40,34 @@ struct ShadingSetup {
 
     explicit ShadingSetup(const RenderRequest& r, bool haveTexture, bool haveEnvironment) {
         Z = NormalZ(r.Height);
-        const double specular = std::clamp(r.Specular, 0, 100) / 100.0;
+        const double specular = r.Specular / 100.0;
         E = std::pow(1.0 + specular, 8.0);
         const double s2 = specular * specular;
         for (int k = 0; k < 2; ++k) {
             Light& L = lights[k];
-            L.intensity = std::clamp(r.intensity[k + 1], 0, 256);
+            L.intensity = r.intensity[k + 1];
             L.on = L.intensity > 0;
-            const double hk = -r.angleH[k + 1] * kDegree, vk = r.angleV[k + 1] * kDegree;
+            const double hk = -double(r.angleH[k + 1]) * kDegree, vk = r.angleV[k + 1] * kDegree;
             L.x = std::cos(hk) * std::sin(vk);
             L.y = std::sin(hk) * std::sin(vk);
             L.z = std::cos(vk);
-            L.highlight = 2000.0 * s2 * std::pow(L.intensity / 256.0, 16.0);
+            L.highlight = 2000.0 * s2 * std::pow(double(L.intensity) / 256.0, 16.0);
         }
         const int32_t gammaValue[3] = {r.GammaB, r.GammaG, r.GammaR};
         for (int c = 0; c < 3; ++c) {
-            const int32_t converted = std::clamp(gammaValue[c], -256, 256);
+            // Beyond 4000 the power 255^(1 + g) would leave the range of a double.
+            const int32_t converted = std::min(gammaValue[c], 4000);
             const double g = converted / 32.0;
             const double exponent = converted >= 0 ? 1.0 + g : 1.0 / (1.0 - g);
             GammaCurve(gamma[c], exponent, 0.0, 1.0);
         }
         uint8_t C[256];
         LogisticCurve(C, 0.01, 1.0, 1.0, 0.3);
-        const int S = std::clamp(r.Solarization, 0, 256);
+        const int64_t S = r.Solarization;
         for (int i = 0; i < 256; ++i)
             sol[i] = i + (C[i] - i) * S / 256;
         sol[256] = 256 + (C[255] - 256) * S / 256;
-        ambient = std::clamp(r.intensity[0], 0, 256);
+        ambient = r.intensity[0];
         opacity = std::clamp(r.opacity, 0, 256);
         refraction = r.Reflect * double(r.diagonal) * 0.001;
         texture = haveTexture;
@@ -75,6 +77,11 @@ struct ShadingSetup {
     }
 };
 
+// A highlight kept inside the range where it converts to an integer; it saturates the colour anyway.
+inline int64_t Highlight(double v) {
+    return static_cast<int64_t>(std::min(v, 1e9));
+}
+
 // A sample coordinate in 1/256 pixel, kept inside the range of a 32-bit integer.
 inline int32_t SubPixel(double v) {
     return static_cast<int32_t>(std::clamp(v * 256.0, -1e9, 1e9));
@@ -83,8 +90,8 @@ inline int32_t SubPixel(double v) {
 }  // namespace
 
 double NormalZ(int32_t height) {
-    // Heights beyond 0..100 would take a power of a negative number or flatten the normal to nothing.
-    return 256.0 + 2304.0 * std::pow((100.0 - std::clamp(height, 0, 100)) / 100.0, 3.17);
+    // A height above 100 would take a power of a negative number.
+    return 256.0 + 2304.0 * std::pow((100.0 - std::min(height, 100)) / 100.0, 3.17);
 }
 
 int Renderer::Shade(const RenderRequest& r, int start, int end) {
@@ -99,8 +106,7 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
     const bool seeThrough =
         sourceCopy.HasContent() && sourceCopy.Width() == width && sourceCopy.Height() == height;
     const int rowInts = heightGrid.Stride() / 4;
-    const int colours[3] = {std::clamp(r.ColorB, 0, 255), std::clamp(r.ColorG, 0, 255),
-                            std::clamp(r.ColorR, 0, 255)};
+    const int64_t colours[3] = {r.ColorB, r.ColorG, r.ColorR};
 
     for (int y = y0; y < y1; ++y) {
         const int gy = y - r.workY0 + kGridMargin;
@@ -117,18 +123,18 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
             const double len = std::sqrt(dx * dx + dy * dy + s.Z * s.Z);
             const double nx = dx / len, ny = dy / len, nz = s.Z / len;
 
-            int diffuse = 0, spec = 0;
+            int64_t diffuse = 0, spec = 0;
             for (const Light& L : s.lights) {
                 if (!L.on) continue;
                 const double d = std::clamp(nx * L.x + ny * L.y + nz * L.z, 0.0, 1.0);
-                diffuse += static_cast<int>(d * 256.0) * L.intensity / 256;
+                diffuse += static_cast<int64_t>(d * 256.0) * L.intensity / 256;
                 const double rz = std::clamp(2.0 * d * nz - L.z, 0.0, 1.0);
-                if (L.highlight != 0.0) spec += static_cast<int>(std::pow(rz, s.E) * L.highlight);
+                if (L.highlight != 0.0) spec += Highlight(std::pow(rz, s.E) * L.highlight);
             }
-            const int shade = std::min(256, s.sol[std::min(256, diffuse)] + s.ambient);
+            const int64_t shade = std::min<int64_t>(256, s.sol[std::min<int64_t>(256, diffuse)] + s.ambient);
 
             uint8_t* px = prow + x * 3;
-            int c[3];
+            int64_t c[3];
             for (int ch = 0; ch < 3; ++ch)
                 c[ch] = r.Through ? px[ch] : colours[ch];
 
@@ -141,7 +147,7 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
                         c[ch] += Mix(t[ch] - c[ch], s.textureColor);
             }
             if (a < 256 && seeThrough) {
-                int b[3];
+                int64_t b[3];
                 if (s.refraction == 0.0) {
                     const uint8_t* q = sourceCopy.Pixel(y, x);
                     for (int ch = 0; ch < 3; ++ch)
@@ -158,8 +164,8 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
                     for (int ch = 0; ch < 3; ++ch) {
                         const int p00 = r0[ix * 3 + ch], p10 = r0[ix1 * 3 + ch];
                         const int p01 = r1[ix * 3 + ch], p11 = r1[ix1 * 3 + ch];
-                        const int top = p00 + Mix(p10 - p00, fx);
-                        const int bottom = p01 + Mix(p11 - p01, fx);
+                        const int64_t top = p00 + Mix(p10 - p00, fx);
+                        const int64_t bottom = p01 + Mix(p11 - p01, fx);
                         b[ch] = top + Mix(bottom - top, fy);
                     }
                 }
@@ -174,7 +180,7 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
                     c[ch] += Mix(e[ch] - c[ch], s.environmentWeight);
             }
             for (int ch = 0; ch < 3; ++ch)
-                px[ch] = s.gamma[ch][std::clamp(c[ch] + spec, 0, 255)];
+                px[ch] = s.gamma[ch][std::clamp<int64_t>(c[ch] + spec, 0, 255)];
         }
         if (!monitor.Continue()) return kCancelled;
     }

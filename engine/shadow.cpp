@@ -45,9 +45,10 @@ bool Renderer::ShadowReusable(const RenderRequest& r) const {
 
 int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
     stageCode = kStageShadow;
-    const int W = std::clamp(r.shadowWeight, 0, 256);
-    const int I1 = std::clamp(r.intensity[1], 0, 256), I2 = std::clamp(r.intensity[2], 0, 256);
-    const int E[3] = {0, r.ShadowEnableSub ? I1 : 0, r.ShadowEnableMain ? I2 : 0};
+    const int64_t W = r.shadowWeight;
+    // Negative intensities could make the weights' divisor I1 + I2 zero.
+    const int64_t I1 = std::max(r.intensity[1], 0), I2 = std::max(r.intensity[2], 0);
+    const int64_t E[3] = {0, r.ShadowEnableSub ? I1 : 0, r.ShadowEnableMain ? I2 : 0};
     if (W < 1 || E[1] + E[2] <= 0) {
         shadowRect = Rect{};
         return kSkipped;
@@ -55,7 +56,8 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
 
     if (!ShadowReusable(r)) {
         stageCode = kStageShadow + 1;
-        const int64_t dif = std::clamp(r.ShadowDif, 0, 100);
+        // The margin stays within the reference diagonal, so the shadow image stays a sane size.
+        const int64_t dif = std::clamp(r.ShadowDif, 0, 1000);
         int m = int(int64_t(r.diagonal) * dif / 1000);
         if (dif > 0 && m == 0) m = 1;
         shadowMargin = m;
@@ -65,7 +67,7 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
             shadowImage.Create(sw, sh, 8);
         shadowImage.Fill(0);
 
-        const int A = std::clamp(r.intensity[0], 0, 256);
+        const int64_t A = r.intensity[0];
         const int a0 = std::max(std::clamp(r.opacity, 0, 256),
                                 r.environment ? std::clamp(r.ForeGroundWight, 0, 256) : 0);
         const bool textureAlpha = r.texture && r.TextureWight != 0 && a0 < 256 && textureGrid.HasContent() &&
@@ -74,9 +76,11 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
         const double len = double(r.diagonal) * r.ShadowDist * 0.002;
         Rect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int k = 1; k <= 2; ++k) {
-            const int wk = E[k] * 256 / (I1 + I2) * (256 - A) / 256 * W / 128;
+            int64_t wk = E[k] * 256 / (I1 + I2) * (256 - A) / 256 * W / 128;
             if (wk <= 0) continue;
-            const double h = -r.angleH[k] * kDegree, v = r.angleV[k] * kDegree;
+            // From 2^24 on every covered pixel saturates at 255 anyway.
+            wk = std::min<int64_t>(wk, 1 << 24);
+            const double h = -double(r.angleH[k]) * kDegree, v = r.angleV[k] * kDegree;
             const int32_t dx = -Offset(std::cos(h) * std::tan(v) * len);
             const int32_t dy = Offset(std::sin(h) * std::tan(v) * len);
             const int64_t tx0 = std::max<int64_t>(int64_t(r.workX0) + m + dx, 0);
@@ -96,14 +100,14 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
                 uint8_t* srow = shadowImage.Pixel(int(y), 0);
                 for (int64_t x = tx0; x < tx1; ++x) {
                     const int sx = int(x - m - dx);
-                    int value;
+                    int64_t value;
                     if (textureAlpha) {
-                        const int a = std::max(a0, int(trow[(sx - r.workX0 + kGridMargin) * 4 + 3]));
+                        const int64_t a = std::max(a0, int(trow[(sx - r.workX0 + kGridMargin) * 4 + 3]));
                         value = mrow[sx] * a * wk / 65536;
                     } else {
                         value = mrow[sx] * wk * a0 / 65536;
                     }
-                    srow[x] = std::max<uint8_t>(srow[x], uint8_t(std::min(255, value)));
+                    srow[x] = std::max<uint8_t>(srow[x], uint8_t(std::min<int64_t>(255, value)));
                 }
             }
         }

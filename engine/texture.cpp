@@ -66,7 +66,7 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
     const int aw = opacity == 256 ? 0 : std::abs(wight) * (256 - opacity) / 100;
 
     uint8_t contrast[256], alphaCurve[256], bumpCurve[256];
-    const double centre = std::clamp(r.TextureThv, 0, 255) / 255.0;
+    const double centre = r.TextureThv / 255.0;
     LogisticCurve(contrast, r.TextureContrast * 0.001, centre, 0.0, 1.0);
     if (wight > 0)
         LogisticCurve(alphaCurve, 0.1, centre, 0.0, std::abs(wight) / 100.0);
@@ -109,7 +109,8 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
         for (int i = kGridMargin; i <= gw - kGridMargin - 1; ++i) {
             if (mrow[i - kGridMargin] == 0) continue;
             const int32_t h = hrow[i];
-            const double f = k / (1.0 + h * bend);
+            // Heights below 0 (a negative bevel weight) would let the divisor reach 0.
+            const double f = k / (1.0 + std::max(h, 0) * bend);
             const int64_t u = Wrap(int64_t((i - gw / 2) * f) - ox + cx, tW);
             const int64_t v = Wrap(int64_t((j - gh / 2) * f) - oy + cy, tH);
             const int64_t iu = u / 256, iv = v / 256;
