@@ -76,13 +76,7 @@ int RastraLoader::Load(const std::string& path, bool convert) {
     } catch (int) {
         return 0;  // out of memory: the picture cannot be read
     }
-    ResetRecord();
-    Describe(*picture_, pictureDesc_);
-    record_.picture = &pictureDesc_;
-    if (mask_) {
-        Describe(*mask_, maskDesc_);
-        record_.mask = &maskDesc_;
-    }
+    DescribeImages();
     if (read_(path.c_str(), &record_) != 0) return 0;
     if (record_.paletteValid == 1 && picture_->PaletteBytes() > 0)
         std::memcpy(picture_->Palette(), record_.palette,
@@ -104,8 +98,7 @@ int RastraLoader::Load(const std::string& path, bool convert) {
     return fileHasMask || maskFromTable ? 2 : 1;
 }
 
-int RastraLoader::Save(const std::string& path, int quality) {
-    if (!write_ || !picture_) return 0;
+void RastraLoader::DescribeImages() {
     ResetRecord();
     Describe(*picture_, pictureDesc_);
     record_.picture = &pictureDesc_;
@@ -113,6 +106,11 @@ int RastraLoader::Save(const std::string& path, int quality) {
         Describe(*mask_, maskDesc_);
         record_.mask = &maskDesc_;
     }
+}
+
+int RastraLoader::Save(const std::string& path, int quality) {
+    if (!write_ || !picture_) return 0;
+    DescribeImages();
     record_.paletteValid = 0;
     record_.writeFlag = 1;
     record_.transparencyValid = 0;

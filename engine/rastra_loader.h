@@ -33,6 +33,8 @@ class RastraLoader {
 
   private:
     void ResetRecord();
+    // A fresh record whose descriptors describe the picture and, when there is one, the mask.
+    void DescribeImages();
 
     std::string libraryPath_;
     void* library_ = nullptr;
