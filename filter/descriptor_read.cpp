@@ -23,6 +23,8 @@ const StyleField* ScriptField(uint32_t key) {
 
 void ReadText(const FilterRecord* record, PiReadDescriptorProcs& procs, PiReadDescriptor reader,
               const StyleField& field, ParameterBlock block) {
+    // Texts travel in host handles: without the host's handle procedures they cannot be opened.
+    if (!HostHandlesUsable(record)) return;
     PiHandle text = nullptr;
     if (procs.getText(reader, &text) != kPiNoError || !text) return;
     const int64_t size = HandleSize(record, text);

@@ -15,8 +15,7 @@ bool ReadProcsComplete(const PiReadDescriptorProcs* p) {
 
 bool DescriptorSuiteAvailable(const FilterRecord* record) {
     const PiDescriptorParameters* d = record ? record->descriptorParameters : nullptr;
-    // Texts travel in host handles: without the host's handle procedures they cannot be exchanged.
     return d && d->version == kPiDescriptorParametersVersion && ReadProcsComplete(d->readProcs) &&
            d->writeProcs && d->writeProcs->version == kPiWriteDescriptorVersion &&
-           d->writeProcs->count >= kPiWriteDescriptorCount && HostHandlesUsable(record);
+           d->writeProcs->count >= kPiWriteDescriptorCount;
 }

@@ -9,6 +9,8 @@ namespace {
 
 // A host handle holding the text's bytes (no terminator), or null.
 PiHandle TextHandle(const FilterRecord* record, const std::string& text) {
+    // Only the host's own handles can carry a text to it.
+    if (!HostHandlesUsable(record)) return nullptr;
     PiHandle handle = NewHandle(record, int64_t(text.size()));
     if (!handle) return nullptr;
     if (void* bytes = LockHandle(record, handle)) {

@@ -27,6 +27,10 @@ void DoAbout() {
 void DoParameters(CallGlobals& globals) {
     if (!EnsureParameterBlock(globals)) return;
     LockedBlock locked(globals.filter);
+    if (!locked) {
+        *globals.result = kPiErrMemoryFull;
+        return;
+    }
     locked.Block()[kBlockShowDialog] = 1;
 }
 
@@ -97,9 +101,19 @@ PLUGIN_EXPORT void ENTRYPOINT(int16_t selector, FilterRecord* filterRecord, intp
     globals->filter = filterRecord;
     *result = kPiNoError;
     if (fresh) {
-        EnsureParameterBlock(*globals);
+        const bool haveBlock = EnsureParameterBlock(*globals);
         *data = reinterpret_cast<intptr_t>(handle);
+        // Without its parameter block the call ends with the memory failure and does nothing else.
+        if (!haveBlock) {
+            UnlockHandle(filterRecord, handle);
+            return;
+        }
     }
-    Dispatch(selector, *globals);
+    // Running out of memory raises -1 inside the module; it must not cross into the host.
+    try {
+        Dispatch(selector, *globals);
+    } catch (...) {
+        *result = kPiErrMemoryFull;
+    }
     UnlockHandle(filterRecord, handle);
 }

@@ -65,15 +65,15 @@ TEST_F(EntryPoint, PrepareSizesStripsFromTheStoredRowCount) {
         int width, height;
         int64_t maxSpace;
         int16_t storedRows;  // 0: the block as a first run leaves it
-        int16_t rows;
+        int16_t rows;        // stored after Prepare: it never decreases
         int64_t maxSpaceAfter;
     };
     // Three planes: a row costs (2 * 3 + 1) * width bytes.
     const Case cases[] = {
         {"grows by ten while below a tenth of maxSpace", 100, 50, 147000, 0, 21, 21 * 700},
-        {"a short rectangle cuts the overshoot back", 100, 5, 1 << 30, 0, 5, 5 * 700},
+        {"a short rectangle cuts the overshoot back for this run only", 100, 5, 1 << 30, 0, 11, 5 * 700},
         {"rows already past a tenth add nothing", 200, 100, 1000, 21, 21, 21 * 1400},
-        {"rows past the height are cut to it", 200, 8, 1000, 21, 8, 8 * 1400},
+        {"rows past the height are cut to it for this run only", 200, 8, 1000, 21, 21, 8 * 1400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +204,31 @@ TEST_F(EntryPoint, PartialDescriptorChangesOnlyItsKeysAndFinishWritesAllKeys) {
     }
     EXPECT_EQ(FindItem(written, "Height")->AsInteger(), 500);
     EXPECT_EQ(session.DescriptorParameters().recordInfo, kPiRecordDialogOptional);
+}
+
+TEST_F(EntryPoint, WithoutHostHandlesTheDescriptorStillCarriesTheNumbers) {
+    // Texts travel in host handles, so only they are left out when the host offers none.
+    HostPicture picture = SquarePicture(16, 4);
+    session.SetPicture(&picture);
+    session.OfferHandles(false);
+    ASSERT_TRUE(session.SetDescriptor(Items({{"Height", 42}}), kPiPlaySilent));
+    ASSERT_EQ(session.Run(), 0);
+    DescriptorItems written;
+    ASSERT_TRUE(session.Descriptor(written));
+    EXPECT_EQ(written.size(), std::size_t(kScriptKeyCount - 2));
+    EXPECT_EQ(FindItem(written, "Height")->AsInteger(), 42);
+}
+
+PiHandle RefuseParameterBlock(int64_t size) {
+    return size == int64_t(kParameterBlockSize) ? nullptr : NewHostHandle(size);
+}
+
+TEST_F(EntryPoint, WithoutItsParameterBlockACallOnlyReportsMemory) {
+    PiHandleProcs procs = *HostHandleProcs();
+    procs.newHandle = RefuseParameterBlock;
+    session.Record().handleProcs = &procs;
+    EXPECT_EQ(session.Call(6), kPiErrMemoryFull);
+    session.Record().handleProcs = HostHandleProcs();
 }
 
 TEST_F(EntryPoint, TextKeysAreCutTo254Bytes) {

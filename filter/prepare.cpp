@@ -8,6 +8,10 @@ void DoPrepare(CallGlobals& globals) {
     record.bufferSpace = 0;
     if (!EnsureParameterBlock(globals)) return;
     LockedBlock locked(&record);
+    if (!locked) {
+        *globals.result = kPiErrMemoryFull;
+        return;
+    }
     ParameterBlock block = locked.Block();
 
     const int64_t width = int64_t(record.filterRect.right) - record.filterRect.left;
@@ -21,9 +25,7 @@ void DoPrepare(CallGlobals& globals) {
         rows += 10;
         SetRowsPerStrip(block, static_cast<int16_t>(rows));
     }
-    if (rows > height) {
-        rows = static_cast<int32_t>(std::max<int64_t>(height, 1));
-        SetRowsPerStrip(block, static_cast<int16_t>(rows));
-    }
+    // A short rectangle needs fewer rows this time; the stored count keeps what it has reached.
+    if (rows > height) rows = static_cast<int32_t>(std::max<int64_t>(height, 1));
     record.maxSpace = rows * rowBytes;
 }

@@ -16,7 +16,8 @@ int32_t ScaleCoordinate(int32_t v, int destination, int full) {
 }
 
 // A bare file name is taken from the module's data folder, and the record keeps the full path. A name
-// that would not fit the record stays as it is (and will not load).
+// that would not fit the record stays as it is and is never loaded (it would be looked up in whatever
+// folder the host runs in).
 void ResolveInFolder(char (&path)[kPathBufferSize], const std::string& folder) {
     if (path[0] == '\0' || platform::IsAbsolutePath(path)) return;
     const std::string joined = platform::JoinPath(folder, path);
@@ -50,7 +51,8 @@ IMAGE* PrepareImage(Application& app, char (&path)[kPathBufferSize], const std::
     cachePath = path;
     changed = 1;
     if (cachePath.empty()) return nullptr;
-    if (LoadPictureFile(app.ModuleFolder(), cachePath, cache, nullptr, 0, true) == 0) {
+    if (!platform::IsAbsolutePath(cachePath) ||
+        LoadPictureFile(app.ModuleFolder(), cachePath, cache, nullptr, 0, true) == 0) {
         cachePath.clear();
         return nullptr;
     }

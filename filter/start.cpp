@@ -48,6 +48,10 @@ void DoStart(CallGlobals& globals, Application& app) {
     if (!EnsureParameterBlock(globals)) return;
     try {
         LockedBlock locked(&record);
+        if (!locked) {
+            *globals.result = kPiErrMemoryFull;
+            return;
+        }
         ParameterBlock block = locked.Block();
         const bool capable = record.advanceState && record.displayPixels && block[kBlockHostRefused] == 0;
         block[kBlockHostCapable] = capable ? 1 : 0;
