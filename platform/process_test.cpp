@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,24 @@ TEST(Process, StartsHiddenInItsFolderWithoutInheritedFiles) {
 
     EXPECT_EQ(platform::StartProcess({"/no/such/program"}), -1);
     EXPECT_EQ(platform::StartProcess({}), -1);
+}
+
+TEST(Process, ARelativeProgramIsFoundFromTheCallersFolder) {
+    platform::TestRoot root;
+    const std::string sub = root.Path() + "/sub", other = root.Path() + "/other";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    std::ofstream(sub + "/prog.sh") << "#!/bin/sh\necho ran > out\n";
+    ASSERT_EQ(chmod((sub + "/prog.sh").c_str(), 0700), 0);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(root.Path().c_str()), 0);
+    const pid_t pid = platform::StartProcess({"sub/prog.sh"}, other);
+    EXPECT_EQ(chdir(here), 0);
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(std::ifstream(other + "/out").good());  // it ran, in its own folder
 }
 
 }  // namespace

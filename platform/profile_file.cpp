@@ -291,7 +291,7 @@ CacheEntry& Cached(const std::string& path) {
 
 }  // namespace
 
-const ProfileDocument& CachedProfile(const std::string& path) {
+ProfileDocument CachedProfile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     return Cached(path).document;
 }

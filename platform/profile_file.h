@@ -64,7 +64,8 @@ int ReadProfileInt(const std::string& section, const std::string& key, int fallb
 // Writes a value; a null `value` deletes the key, a null `key` deletes the whole section. A missing
 // file is created. Returns false when the file cannot be written.
 bool WriteProfileString(const char* section, const char* key, const char* value, const std::string& path);
-// Loads the cached copy of a file for many reads (the same copy the functions above use).
-const ProfileDocument& CachedProfile(const std::string& path);
+// A copy of the cached file for many reads (the cache the functions above use); a copy, so that a later
+// change of the file never alters it under the reader.
+ProfileDocument CachedProfile(const std::string& path);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -210,12 +211,26 @@ const char* HiveName(RegistryHive hive) {
     return hive == RegistryHive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
-Hive Load(RegistryHive which) {
-    std::ifstream in(HivePath(which), std::ios::binary);
-    if (!in) return {};
+// The hive as stored; a missing file is an empty hive. False when the file exists but cannot be read,
+// so that a change never replaces a hive it could not see.
+bool Load(RegistryHive which, Hive& hive) {
+    hive.clear();
+    const std::string path = HivePath(which);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT;
+    std::ifstream in(path, std::ios::binary);
+    if (!S_ISREG(info.st_mode) || !in) return false;
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str());
+    if (in.bad()) return false;
+    hive = Parse(text.str());
+    return true;
+}
+
+Hive Load(RegistryHive which) {
+    Hive hive;
+    Load(which, hive);
+    return hive;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -271,9 +286,9 @@ bool Modify(RegistryHive which, const std::function<bool(Hive&, bool& changed)>&
     if (lock < 0) return false;
     bool result = false;
     if (flock(lock, LOCK_EX) == 0) {
-        Hive hive = Load(which);
+        Hive hive;
         bool changed = false;
-        result = change(hive, changed);
+        result = Load(which, hive) && change(hive, changed);
         if (result && changed) result = Save(which, hive);
     }
     close(lock);  // releases the lock

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -122,6 +124,21 @@ TEST_F(Registry, LeftoverTemporaryFileNeverReplacesTheHive) {
     EXPECT_TRUE(key.ReadString("v", text));
     EXPECT_EQ(text, "kept");
     EXPECT_FALSE(std::ifstream(leftover).good());  // cleared by the next change
+}
+
+TEST_F(Registry, AHiveThatCannotBeReadIsNeverReplaced) {
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(RegistryHive::CurrentUser, "Software\\Keep"));
+    const std::string hive = platform::HivePath(RegistryHive::CurrentUser);
+    // The hive's name leads somewhere that cannot be read as a hive (a link to a folder): a change
+    // must fail rather than replace it with a hive holding only the change.
+    ASSERT_EQ(std::rename(hive.c_str(), (hive + ".saved").c_str()), 0);
+    ASSERT_EQ(symlink(root_.Path().c_str(), hive.c_str()), 0);
+    RegistryKey other;
+    EXPECT_FALSE(other.Create(RegistryHive::CurrentUser, "Software\\New"));
+    struct stat info;
+    ASSERT_EQ(lstat(hive.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 TEST_F(Registry, KilledWriterLeavesAWholeHive) {

@@ -1,8 +1,7 @@
 #include "setup/common/format_thousands.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <charconv>
 
 namespace setup {
 
@@ -10,10 +9,11 @@ FormatThousands::FormatThousands(int width, bool rightAlign)
     : width_(std::clamp(width, 2, 255)), rightAlign_(rightAlign) {}
 
 std::string FormatThousands::Format(double number) const {
-    const int length = std::snprintf(nullptr, 0, "%f", number);
-    std::vector<char> printed(std::size_t(length) + 1);
-    std::snprintf(printed.data(), printed.size(), "%f", number);
-    std::string whole(printed.data());
+    // Six decimals, cut at the decimal point; printed without the locale, which could make it a comma.
+    char printed[400];
+    const auto end =
+        std::to_chars(printed, printed + sizeof printed, number, std::chars_format::fixed, 6).ptr;
+    std::string whole(printed, end);
     whole = whole.substr(0, whole.find('.'));
 
     std::string out;

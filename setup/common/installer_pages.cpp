@@ -1,6 +1,6 @@
 #include "setup/common/installer_pages.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "setup/common/setup_strings.h"
 
@@ -8,10 +8,11 @@ namespace setup {
 
 namespace {
 
+// Two decimals with a decimal point whatever the locale says.
 std::string Version(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%2.2f", v);
-    return text;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
+    return std::string(text, end);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kStartMarker = "%<CONDITION ";
 constexpr std::string_view kEndMarker = "%CONDITION>%";
 constexpr std::string_view kCrLf = "\r\n";
+// Passes beyond the markers and variables of the text itself: room for values that name other
+// variables, while a value that names itself still ends.
+constexpr std::size_t kExtraPasses = 64;
 
 std::size_t Occurrences(std::string_view text, std::string_view what) {
     std::size_t n = 0;
@@ -51,7 +54,7 @@ bool ProcessCondition(std::string& text, const ConditionTest& condition) {
 std::string ExpandPageText(std::string_view text, const ConditionTest& condition,
                            const std::vector<TextVariable>& variables) {
     std::string work(text);
-    std::size_t passes = Occurrences(text, kStartMarker);
+    std::size_t passes = Occurrences(text, kStartMarker) + kExtraPasses;
     for (const TextVariable& v : variables)
         passes += Occurrences(text, v.name);
     for (std::size_t pass = 0; pass < passes; ++pass) {

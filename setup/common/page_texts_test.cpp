@@ -155,10 +155,14 @@ TEST(PageTextExpansion, VariablesAreReplacedInTheirOrder) {
     state.installState = InstallState::Newest;
     EXPECT_EQ(Expand("%INSTALL%", state), "アップデート");
 
-    // A value holding its own variable would never end: the expansion stops, ordinary text is done.
+    // A value may name another variable; a value holding its own variable would never end: the
+    // expansion stops and ordinary text is done.
+    state.title = "Foo for %PORTAL%";
+    EXPECT_EQ(Expand("%TITLE%", state), "Foo for Pemberlow Series");
     state.title = "[%TITLE%]";
     const std::string expanded = Expand("%TITLE% and %PORTAL%", state);
-    EXPECT_EQ(expanded, "[[%TITLE%]] and Pemberlow Series");
+    EXPECT_TRUE(expanded.starts_with("[[[[")) << expanded;
+    EXPECT_TRUE(expanded.ends_with("%TITLE%" + std::string(66, ']') + " and Pemberlow Series")) << expanded;
 
     // Variables inside a kept block are replaced too.
     state.installState = InstallState::Update;

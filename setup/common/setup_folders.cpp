@@ -34,7 +34,7 @@ SetupFolders DetermineFolders(const std::string& moduleFolder) {
         return folders;
     }
     folders.testMode = true;
-    const platform::ProfileDocument& file = platform::CachedProfile(making);
+    const platform::ProfileDocument file = platform::CachedProfile(making);
     std::string section = "Title";
     section += std::to_string(file.GetInt("Root", "Title", 0));
     folders.source = CutText(file.GetString(section, "PathSource", ""), kPathBuffer);

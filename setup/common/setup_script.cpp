@@ -41,7 +41,7 @@ class ScriptReader {
     }
 
   private:
-    const platform::ProfileDocument& file_;
+    const platform::ProfileDocument file_;
 };
 
 std::string Numbered(std::string_view key, int n) {
