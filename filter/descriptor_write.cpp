@@ -47,7 +47,8 @@ void WriteBlockToDescriptor(FilterRecord* record, ConstParameterBlock block) {
         }
         PiDescriptor written = nullptr;
         procs.closeWriter(writer, &written);
-        if (parameters.descriptor) DisposeHandle(record, parameters.descriptor);
+        // The old descriptor is the host's handle: only the host's own procedures may dispose of it.
+        if (parameters.descriptor && HostHandlesUsable(record)) DisposeHandle(record, parameters.descriptor);
         parameters.descriptor = written;
         parameters.recordInfo = kPiRecordDialogOptional;
     }

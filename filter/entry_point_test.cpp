@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filter/host_identity.h"
+#include "filter/host_memory.h"
 #include "filter/parameter_block.h"
 #include "filter/style_fields.h"
 #include "host/host_handles.h"
@@ -212,11 +213,19 @@ TEST_F(EntryPoint, WithoutHostHandlesTheDescriptorStillCarriesTheNumbers) {
     session.SetPicture(&picture);
     session.OfferHandles(false);
     ASSERT_TRUE(session.SetDescriptor(Items({{"Height", 42}}), kPiPlaySilent));
+    const PiDescriptor replayed = session.DescriptorParameters().descriptor;
     ASSERT_EQ(session.Run(), 0);
     DescriptorItems written;
     ASSERT_TRUE(session.Descriptor(written));
+    // Without handle procedures the module could not dispose of the replayed descriptor: the host does.
+    ASSERT_NE(session.DescriptorParameters().descriptor, replayed);
+    DisposeHostHandle(replayed);
     EXPECT_EQ(written.size(), std::size_t(kScriptKeyCount - 2));
     EXPECT_EQ(FindItem(written, "Height")->AsInteger(), 42);
+    // The module's own blocks outlive the run; the host cannot free them, so the test does.
+    DisposeHandle(&session.Record(), session.Record().parameters);
+    DisposeHandle(&session.Record(), reinterpret_cast<PiHandle>(session.DataSlot()));
+    session.Record().parameters = nullptr;
 }
 
 PiHandle RefuseParameterBlock(int64_t size) {

@@ -37,11 +37,11 @@ HostSession::HostSession(PiEntryPoint entryPoint) : entryPoint_(entryPoint) {
 }
 
 HostSession::~HostSession() {
+    DisposeHostHandle(descriptorParameters_.descriptor);
     // Blocks the module made without the host's procedures are the module's own.
     if (!record_.handleProcs) return;
     DisposeHostHandle(record_.parameters);
     DisposeHostHandle(reinterpret_cast<PiHandle>(data_));
-    DisposeHostHandle(descriptorParameters_.descriptor);
 }
 
 void HostSession::SetPicture(HostPicture* picture) {

@@ -30,6 +30,7 @@ class HostSession {
     int16_t Run();
 
     FilterRecord& Record() { return record_; }
+    intptr_t DataSlot() const { return data_; }
     PiDescriptorParameters& DescriptorParameters() { return descriptorParameters_; }
     // What the host offers; tests take parts away.
     void OfferHandles(bool offer) { record_.handleProcs = offer ? HostHandleProcs() : nullptr; }
