@@ -44,8 +44,8 @@ void ImagePalette::InitImage(const std::string& settingsFile, const std::string&
 }
 
 bool ImagePalette::Add(const std::string& path) {
-    // A longer path could not be stored in the bound path buffer, and a cut one names another file.
-    if (path.empty() || path.size() > kPalettePathMax) return false;
+    // A longer path (or one broken over lines) could not be stored whole, and a cut one names another file.
+    if (!palette::Storable(path)) return false;
     const int found = FindPath(path, minCount_);
     if (found >= 0) {
         Select(found, true);

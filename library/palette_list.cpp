@@ -22,9 +22,15 @@ int StateOf(const std::string& path) {
     return IsFile(path) ? kItemExists : kItemMissing;
 }
 
+// A path as a path buffer and a profile line can hold it: cut at 255 bytes and at a line break.
 std::string CutPath(std::string path) {
+    path.resize(std::min(path.find_first_of("\r\n"), path.size()));
     if (path.size() > kPalettePathMax) path.resize(kPalettePathMax);
     return path;
+}
+
+bool Storable(const std::string& path) {
+    return !path.empty() && path.size() <= kPalettePathMax && platform::OnOneLine(path);
 }
 
 std::string_view ExtensionOf(std::string_view name) {
@@ -80,8 +86,8 @@ void PaletteList::SetCommands(int menuId, int clearId, int topId, int upId, int 
 }
 
 bool PaletteList::Add(const std::string& path) {
-    // A longer path could not be stored whole, and a cut one names another file.
-    if (path.empty() || path.size() > kPalettePathMax) return false;
+    // A longer path (or one broken over lines) could not be stored whole, and a cut one names another file.
+    if (!palette::Storable(path)) return false;
     if (!platform::SamePathIgnoringCase(palette::ExtensionOf(platform::FileNamePart(path)), extension_))
         return false;
     const int found = FindPath(path, minCount_);
@@ -344,8 +350,8 @@ std::vector<std::string> PaletteList::FolderFiles() const {
         if (!it->is_regular_file(kind)) continue;
         const std::string name = it->path().filename().string();
         if (!Lists(name)) continue;
-        // A path that does not fit a path buffer could not be kept.
-        if (platform::JoinPath(folder_, name).size() > kPalettePathMax) continue;
+        // A path that does not fit a path buffer or a profile line could not be kept.
+        if (!palette::Storable(platform::JoinPath(folder_, name))) continue;
         names.push_back(name);
     }
     return names;

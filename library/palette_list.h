@@ -155,10 +155,12 @@ namespace palette {
 // kItemNone for an empty path, kItemExists when a file is there, else kItemMissing.
 int StateOf(const std::string& path);
 bool IsFile(const std::string& path);
-// A stored path cut to the size of a path buffer.
+// A stored path cut to the size of a path buffer and at a line break.
 std::string CutPath(std::string path);
 // The part of a file name after its last dot; empty when it has none.
 std::string_view ExtensionOf(std::string_view name);
 // "Path%d".
 std::string PathKey(int number);
+// A path the palette can keep whole: not empty, at most 255 bytes, on one line.
+bool Storable(const std::string& path);
 }  // namespace palette

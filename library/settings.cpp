@@ -63,7 +63,8 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     // Written in three rounds so that keys new to the file land in the same order as ever: the
     // settings, then the palette lists (which write themselves), then the editor's state.
     platform::ProfileDocument doc;
-    doc.Load(file);
+    // An existing file that cannot be read is never replaced by the keys written here alone.
+    if (!doc.LoadForUpdate(file)) return false;
     for (const StyleField& field : kStyleFields)
         if (field.store == FieldStore::Settings)
             doc.SetString(field.section, field.key, std::to_string(GetInteger(field, style)));
@@ -78,11 +79,11 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
             doc.SetString(kLockSections[p], "Lock", std::to_string(s.Lock[p]));
     bool ok = doc.Save(file);
 
-    if (palettes.style) palettes.style->Save(file);
-    if (palettes.texture) palettes.texture->Save(file);
-    if (palettes.environment) palettes.environment->Save(file);
+    if (palettes.style) ok = palettes.style->Save(file) && ok;
+    if (palettes.texture) ok = palettes.texture->Save(file) && ok;
+    if (palettes.environment) ok = palettes.environment->Save(file) && ok;
 
-    doc.Load(file);
+    if (!doc.LoadForUpdate(file)) return false;
     doc.SetString("MATERIAL", "ColorMode", std::to_string(s.ColorMode));
     doc.SetString("LIGHT", "Channel", std::to_string(s.Channel));
     doc.SetString("FILE", "PATHUSER", Quoted(s.PathUser));

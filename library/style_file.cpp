@@ -71,12 +71,18 @@ bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::s
 
 bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
     platform::ProfileDocument file;
-    file.Load(path);
+    if (!file.LoadForUpdate(path)) return false;
+    bool ok = true;
     for (const StyleField& field : kStyleFields) {
         if (field.store != FieldStore::StyleFile) continue;
         const std::string value = field.IsText() ? "\"" + std::string(GetText(field, style)) + "\""
                                                  : std::to_string(GetInteger(field, style));
+        // A path with a line break in it cannot be written without breaking the file.
+        if (!platform::OnOneLine(value)) {
+            ok = false;
+            continue;
+        }
         file.SetString(field.section, field.key, value);
     }
-    return file.Save(path);
+    return file.Save(path) && ok;
 }

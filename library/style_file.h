@@ -26,5 +26,5 @@ class StyleFileClient {
 bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::string& settingsFile,
                    StyleFileClient& client);
 // Writes every style key into `path`, keeping all other lines of an existing file. False when the
-// file could not be written.
+// file could not be read or written, or a path could not be stored (a line break in it).
 bool SaveStyleFile(const std::string& path, const StyleParameters& style);

@@ -120,4 +120,14 @@ TEST_F(StyleFile, SaveWritesEveryKeyInOrderAndKeepsOtherKeys) {
     EXPECT_FALSE(SaveStyleFile(dir_ + "/missing/folder.as", style));
 }
 
+TEST_F(StyleFile, APathBrokenOverLinesIsNotWritten) {
+    const std::string path = dir_ + "/Broken.as";
+    StyleParameters style = DefaultStyleParameters();
+    std::strcpy(style.PathTexture, "/tmp/x\n[SETTING]\nEraseOutside=1\nx.png");
+    EXPECT_FALSE(SaveStyleFile(path, style));
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.find("[SETTING]"), std::string::npos);
+    EXPECT_NE(text.find("[TEXTURE]\r\nScale=50\r\n"), std::string::npos);  // the other keys are there
+}
+
 }  // namespace

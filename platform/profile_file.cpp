@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace platform {
 
@@ -78,12 +77,28 @@ std::string TrimEnd(const std::string& s) {
 
 bool ProfileDocument::Load(const std::string& path) {
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    SetText(text.str());
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, std::size_t(n));
+    close(fd);
+    // A read error leaves only part of the file: nothing of it is taken.
+    if (n < 0) return false;
+    SetText(text);
     return true;
+}
+
+bool ProfileDocument::LoadForUpdate(const std::string& path) {
+    if (Load(path)) return true;
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool OnOneLine(const std::string& text) {
+    return text.find_first_of("\r\n") == std::string::npos;
 }
 
 void ProfileDocument::SetText(const std::string& text) {
@@ -171,6 +186,7 @@ std::vector<std::string> ProfileDocument::KeyNames(const std::string& section) c
 
 bool ProfileDocument::SetString(const std::string& section, const std::string& key,
                                 const std::string& value) {
+    if (!OnOneLine(section) || !OnOneLine(key) || !OnOneLine(value)) return false;
     std::size_t v = 0;
     while (v < value.size() && IsSpace(value[v]))
         ++v;
@@ -223,7 +239,10 @@ std::string ProfileDocument::Text() const {
 
 bool ProfileDocument::Save(const std::string& path) const {
     const std::string text = Text();
-    std::string temp = path + ".XXXXXX";
+    // A short name beside the file, so that a long file name still leaves room for it.
+    const std::size_t slash = path.rfind('/');
+    std::string temp =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".profile.XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -320,9 +339,12 @@ int ReadProfileInt(const std::string& section, const std::string& key, int fallb
 }
 
 bool WriteProfileString(const char* section, const char* key, const char* value, const std::string& path) {
-    if (!section) return false;
+    if (!section || !OnOneLine(section) || (key && !OnOneLine(key)) || (value && !OnOneLine(value)))
+        return false;
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    ProfileDocument document = Cached(path).document;
+    // An existing file that cannot be read must not be replaced by this one key.
+    ProfileDocument document;
+    if (!document.LoadForUpdate(path)) return false;
     bool changed;
     if (!key)
         changed = document.DeleteSection(section);

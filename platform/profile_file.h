@@ -16,6 +16,9 @@ class ProfileDocument {
   public:
     // Reads `path`; a missing or unreadable file gives an empty document (false).
     bool Load(const std::string& path);
+    // Reads `path` before it is changed: true when it was read or does not exist yet, false when it
+    // exists but cannot be read (it must then not be replaced).
+    bool LoadForUpdate(const std::string& path);
     void SetText(const std::string& text);
 
     // The value of `key`, quotes removed, or `fallback` (its trailing blanks removed) when the key is
@@ -30,7 +33,8 @@ class ProfileDocument {
     std::vector<std::string> KeyNames(const std::string& section) const;
 
     // Replaces the key's line in place, or appends it at the end of its section, or appends the
-    // section at the end of the file. Returns true when the text changed.
+    // section at the end of the file. Returns true when the text changed. A section, key or value that
+    // would not stay on one line (CR or LF in it) is refused and nothing changes.
     bool SetString(const std::string& section, const std::string& key, const std::string& value);
     bool DeleteKey(const std::string& section, const std::string& key);
     bool DeleteSection(const std::string& section);
@@ -50,6 +54,9 @@ class ProfileDocument {
 
     std::vector<std::string> lines_;
 };
+
+// A text that stays on one line of a profile file.
+bool OnOneLine(const std::string& text);
 
 // The profile functions on a file path. Reads share one cached copy of the file, refreshed when the
 // file changes on disk, so that reading many keys costs one read of the file.

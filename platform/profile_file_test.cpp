@@ -121,4 +121,23 @@ TEST_F(ProfileFile, ReadsSeeWritesAndOutsideChanges) {
     EXPECT_EQ(doc.KeyNames("x"), (std::vector<std::string>{"b"}));
 }
 
+TEST_F(ProfileFile, NothingIsWrittenThatWouldBreakTheFile) {
+    WriteFile(path_, "[A]\r\nk=v\r\n");
+    EXPECT_FALSE(platform::WriteProfileString("A", "k", "two\nlines", path_));
+    EXPECT_FALSE(platform::WriteProfileString("A", "k\r", "v", path_));
+    EXPECT_FALSE(platform::WriteProfileString("A\n[B]", "k", "v", path_));
+    EXPECT_EQ(ReadFile(path_), "[A]\r\nk=v\r\n");
+
+    // A file that exists but cannot be read is never replaced; a missing one may be created.
+    platform::ProfileDocument doc;
+    EXPECT_FALSE(doc.LoadForUpdate("/proc/self/mem"));
+    EXPECT_TRUE(doc.LoadForUpdate(dir_ + "/new.ini"));
+    EXPECT_TRUE(doc.LoadForUpdate(path_));
+
+    // The temporary file beside a long file name still fits the folder.
+    const std::string longName = dir_ + "/" + std::string(250, 'n') + ".ini";
+    EXPECT_TRUE(platform::WriteProfileString("A", "k", "v", longName));
+    EXPECT_EQ(ReadFile(longName), "[A]\r\nk=v\r\n");
+}
+
 }  // namespace
