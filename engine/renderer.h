@@ -29,6 +29,9 @@ enum StageCode {
 // Stage results.
 enum StageResult { kCancelled = -1, kSkipped = 0, kDone = 1 };
 
+// Degrees to radians as the lights and shadows take them: 3.14 / 180, not pi / 180.
+constexpr double kDegree = 0.017444444444444446;
+
 // Working grids have a margin of this many cells on every side of the work rectangle.
 constexpr int kGridMargin = 10;
 

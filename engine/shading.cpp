@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017444444444444446;  // 3.14 / 180
-
 // trunc(v * w / 256), truncating towards zero. Colours are 64-bit so that style values beyond their
 // usual ranges stay defined.
 inline int64_t Mix(int64_t v, int64_t w) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017444444444444446;  // 3.14 / 180
-
 // An offset in whole pixels, kept well inside 32 bits for lights close to the horizon.
 int32_t Offset(double v) {
     return static_cast<int32_t>(std::clamp(v, -1e9, 1e9));

@@ -262,7 +262,7 @@ bool PaletteList::SaveList(const std::string& file, const char* countKey, bool w
     if (!document.Load(file) && exists) return false;
     bool changed = document.SetString(section_, countKey, std::to_string(count_));
     for (int i = 0; i < count_; ++i)
-        changed |= document.SetString(section_, palette::PathKey(i + 1), "\"" + path_[i] + "\"");
+        changed |= document.SetString(section_, palette::PathKey(i + 1), platform::Quoted(path_[i]));
     for (int i = count_; i < maxCount_; ++i)
         changed |= document.DeleteKey(section_, palette::PathKey(i + 1));
     if (writeIndex) changed |= document.SetString(section_, "IndexItem", std::to_string(current_));

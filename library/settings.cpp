@@ -12,10 +12,6 @@ namespace {
 // The sections whose "Lock" key holds each panel's lock, in panel order.
 constexpr const char* kLockSections[5] = {"MODEL", "MATERIAL", "TEXTURE", "FOREGROUND", "LIGHT"};
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 // A path read from the file keeps at most 254 bytes, like every path buffer of the record.
 std::string StoredPath(std::string path) {
     if (path.size() > 254) path.resize(254);
@@ -71,7 +67,7 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     doc.SetString("SETTING", "MotionUiDisp", std::to_string(s.MotionUiDisp));
     doc.SetString("SETTING", "MotionDevide", std::to_string(s.MotionDevide));
     doc.SetString("SETTING", "CopyRastra", std::to_string(s.CopyRastra));
-    doc.SetString("SETTING", "PathDefault", Quoted(style.PathDefault));
+    doc.SetString("SETTING", "PathDefault", platform::Quoted(style.PathDefault));
     doc.SetString("BACKUP", "BackupMode", std::to_string(s.BackupMode));
     doc.SetString("BACKUP", "RestoreWork", std::to_string(s.RestoreWork));
     if (style.SaveLock == 1)
@@ -86,11 +82,11 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     if (!doc.LoadForUpdate(file)) return false;
     doc.SetString("MATERIAL", "ColorMode", std::to_string(s.ColorMode));
     doc.SetString("LIGHT", "Channel", std::to_string(s.Channel));
-    doc.SetString("FILE", "PATHUSER", Quoted(s.PathUser));
+    doc.SetString("FILE", "PATHUSER", platform::Quoted(s.PathUser));
     doc.SetString("FILE", "EXTUSER", std::to_string(s.ExtUser));
-    doc.SetString("FILE", "PATHUSERTEXTURE", Quoted(s.PathUserTexture));
+    doc.SetString("FILE", "PATHUSERTEXTURE", platform::Quoted(s.PathUserTexture));
     doc.SetString("FILE", "EXTUSERTEXTURE", std::to_string(s.ExtUserTexture));
-    doc.SetString("FILE", "PATHUSERFOREGROUND", Quoted(s.PathUserForeground));
+    doc.SetString("FILE", "PATHUSERFOREGROUND", platform::Quoted(s.PathUserForeground));
     doc.SetString("FILE", "EXTUSERFOREGROUND", std::to_string(s.ExtUserForeground));
     doc.SetString("WINDOW", "Page", std::to_string(s.Page));
     doc.SetString("WINDOW", "PosX", std::to_string(s.PosX));

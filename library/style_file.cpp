@@ -75,7 +75,7 @@ bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
     bool ok = true;
     for (const StyleField& field : kStyleFields) {
         if (field.store != FieldStore::StyleFile) continue;
-        const std::string value = field.IsText() ? "\"" + std::string(GetText(field, style)) + "\""
+        const std::string value = field.IsText() ? platform::Quoted(std::string(GetText(field, style)))
                                                  : std::to_string(GetInteger(field, style));
         // A path with a line break in it cannot be written without breaking the file.
         if (!platform::OnOneLine(value)) {

@@ -97,6 +97,10 @@ bool ProfileDocument::LoadForUpdate(const std::string& path) {
     return stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 bool OnOneLine(const std::string& text) {
     return text.find_first_of("\r\n") == std::string::npos;
 }

@@ -55,6 +55,9 @@ class ProfileDocument {
     std::vector<std::string> lines_;
 };
 
+// A string value as profile files store it: in double quotes (read back without them).
+std::string Quoted(const std::string& text);
+
 // A text that stays on one line of a profile file.
 bool OnOneLine(const std::string& text);
 

@@ -11,18 +11,12 @@
 #include <sstream>
 
 #include "platform/test_root.h"
+#include "testdata/temp_folder.h"
 
 namespace {
 
 using platform::RegistryHive;
 using platform::RegistryKey;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // "v" and the number (built by appending: GCC 12 warns wrongly about literal + temporary).
 std::string ValueName(std::uint32_t i) {
@@ -80,7 +74,7 @@ TEST_F(Registry, ValuesRoundTripThroughTheHiveFile) {
     EXPECT_FALSE(key.HasValue("Path"));
 
     // Plain text, one value a line.
-    const std::string hive = ReadAll(platform::HivePath(RegistryHive::LocalMachine));
+    const std::string hive = ReadFile(platform::HivePath(RegistryHive::LocalMachine));
     EXPECT_EQ(hive.rfind("# sheenova registry hive 1\n", 0), 0u);
     EXPECT_NE(
         hive.find("\n[SOFTWARE\\Vendor\\Product]\n\"Odd %22name%22\"=\"a %22quoted%22 100%25 value%0D%0A"
