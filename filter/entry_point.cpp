@@ -4,6 +4,7 @@
 
 #include "filter/descriptor.h"
 #include "filter/host_memory.h"
+#include "filter/module_dialogs.h"
 #include "filter/selectors.h"
 #include "filter/strings.h"
 #include "platform/ui_services.h"
@@ -16,8 +17,8 @@ Application& ModuleApplication() {
 }
 
 void DoAbout() {
-    // The about box with its splash picture comes with the editor's windows; until then the product
-    // names itself in a plain message box.
+    if (ShowModuleAboutBox(FindModuleFolder())) return;
+    // Without a window to show, the product names itself in a plain message.
     char text[128];
     std::snprintf(text, sizeof text, "%s\n2.5D Shading filter", FilterString(kStringProductTitle));
     platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::Ok,

@@ -1,0 +1,143 @@
+#include "editor/preview_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "editor/dialog_probe.h"
+
+namespace editor {
+namespace {
+
+// A source whose pixel (x, y) (bottom-up row y) encodes its row in green and its column in red.
+void MakeSource(IMAGE& colour, IMAGE& mask, int w, int h) {
+    colour.Create(w, h, 24);
+    mask.Create(w, h, 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = colour.Pixel(y, x);
+            p[0] = 0;
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x);
+            mask.Pixel(y, x)[0] = 255;
+        }
+}
+
+struct PaneFixture : testing::Test {
+    DialogProbe dialog;
+    PreviewPane* pane = new PreviewPane(&dialog);
+    IMAGE colour, mask;
+
+    void Open(int w, int h) {
+        dialog.resize(420, 320);
+        pane->setGeometry(10, 10, 404, 304);  // a frame of 400 x 300
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        MakeSource(colour, mask, w, h);
+        pane->SetSource(&colour, &mask, true);
+    }
+};
+
+TEST_F(PaneFixture, WholeImageFitsTheSourcesAspectCentred) {
+    Open(1000, 500);
+    EXPECT_TRUE(pane->Ready());
+    EXPECT_EQ(pane->FitRect(), QRect(2, 52, 400, 200));
+    EXPECT_EQ(pane->fitColor.Width(), 400);
+    EXPECT_EQ(pane->fitOriginal.Height(), 200);
+    // The window starts on the source's centre.
+    EXPECT_EQ(pane->Window().x0, 500 - 200);
+    EXPECT_EQ(pane->Window().y0, 250 - 150);
+}
+
+TEST_F(PaneFixture, ASmallSourceShowsCentredAtFullSizeAndCannotBeDragged) {
+    Open(100, 80);
+    pane->SetMode(true);
+    EXPECT_EQ(pane->ActualRect(), QRect(2 + 150, 2 + 110, 100, 80));
+    const Rect before = pane->Window();
+    EXPECT_EQ(before.x0, 0);
+    EXPECT_EQ(before.x1, 100);
+    const QPoint inside = pane->FitRect().center();
+    QTest::mousePress(pane, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(pane, inside + QPoint(20, 20));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, inside + QPoint(20, 20));
+    EXPECT_EQ(pane->Window().x0, before.x0);
+    EXPECT_EQ(pane->Window().y0, before.y0);
+    // The borders around the picture are the shadow colour.
+    const QImage shot = pane->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 20).rgb(), pane->palette().color(QPalette::Dark).rgb());
+}
+
+TEST_F(PaneFixture, DraggingDownShowsRowsFurtherUpAndReleasingAsksForAPreview) {
+    Open(1000, 800);
+    pane->SetMode(true);
+    DialogProbe::Flush();
+    dialog.received.clear();
+    const Rect before = pane->Window();
+    const QPoint start = pane->FitRect().center();
+    QTest::mousePress(pane, Qt::LeftButton, {}, start);
+    QTest::mouseMove(pane, start + QPoint(-30, 40));
+    EXPECT_EQ(pane->Window().y0, before.y0 + 40);  // bottom-up: higher rows
+    EXPECT_EQ(pane->Window().x0, before.x0 + 30);
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, start + QPoint(-30, 40));
+    DialogProbe::Flush();
+    ASSERT_EQ(dialog.received.size(), 1u);
+    EXPECT_EQ(dialog.received[0].message, kMessagePreviewRequest);
+    // The picture's top edge stops the window.
+    for (int drag = 0; drag < 2; ++drag) {
+        QTest::mousePress(pane, Qt::LeftButton, {}, start);
+        QTest::mouseMove(pane, start + QPoint(0, 140));
+        QTest::mouseRelease(pane, Qt::LeftButton, {}, start + QPoint(0, 140));
+    }
+    EXPECT_EQ(pane->Window().y1, 800);
+    EXPECT_EQ(pane->Window().Height(), 300);
+}
+
+TEST_F(PaneFixture, AClickInTheWholeImageZoomsOnThatPointKeptInsideThePicture) {
+    Open(1000, 800);
+    const QRect fit = pane->FitRect();
+    // Near the right edge, half-way up.
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(fit.right() - 1, fit.center().y()));
+    EXPECT_TRUE(pane->ActualSize());
+    EXPECT_EQ(pane->Window().x1, 1000);
+    EXPECT_EQ(pane->Window().x0, 600);
+    const int row = 800 - (fit.center().y() - fit.top()) * 800 / fit.height() - 1;
+    EXPECT_EQ(pane->Window().y0, row - 150);
+    // Outside the fitted picture nothing happens.
+    pane->SetMode(false);
+    const Rect before = pane->Window();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(pane->ActualSize());
+    EXPECT_EQ(pane->Window().x0, before.x0);
+}
+
+TEST_F(PaneFixture, CompositeShowsFullCoverageAsRenderedAndNoneAsTheBackground) {
+    Open(40, 30);
+    pane->BeginDrawing();
+    IMAGE& c = pane->TargetColour();
+    IMAGE& m = pane->TargetMask();
+    // A "render" that paints everything white with coverage 255 in column 0, 0 in column 1, 51 in 2.
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x) {
+            uint8_t* p = c.Pixel(y, x);
+            p[0] = p[1] = p[2] = 255;
+            m.Pixel(y, x)[0] = x == 0 ? 255 : x == 1 ? 0 : 51;
+        }
+    IMAGE& background = pane->fitOriginal;
+    const uint8_t b1 = background.Pixel(5, 1)[2], b2 = background.Pixel(5, 2)[2];
+    pane->Composite(false);
+    EXPECT_EQ(c.Pixel(5, 0)[2], 255);
+    EXPECT_EQ(c.Pixel(5, 1)[2], b1);
+    EXPECT_EQ(c.Pixel(5, 2)[2], 255 + (b2 - 255) * 204 / 255);
+    // Over the checkerboard the uncovered pixel takes the square's grey.
+    pane->BeginDrawing();
+    for (int y = 0; y < c.Height(); ++y) {
+        c.Pixel(y, 1)[0] = 0;
+        m.Pixel(y, 1)[0] = 0;
+    }
+    pane->Composite(true);
+    EXPECT_EQ(c.Pixel(0, 1)[0], 200);
+    EXPECT_EQ(c.Pixel(8, 1)[0], 255);
+}
+
+}  // namespace
+}  // namespace editor

@@ -1,0 +1,26 @@
+// The system colours the controls paint with, taken from the widget's palette: button face, window text,
+// button shadow and the active caption.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace editor {
+
+inline QColor ButtonFace(const QWidget* w) {
+    return w->palette().color(QPalette::Button);
+}
+inline QColor WindowText(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
+inline QColor ButtonShadow(const QWidget* w) {
+    return w->palette().color(QPalette::Dark);
+}
+inline QColor ActiveCaption(const QWidget* w) {
+    return w->palette().color(QPalette::Highlight);
+}
+
+// A sunken edge around `rect`: darker lines top and left, lighter lines bottom and right, two pixels.
+void DrawSunkenEdge(class QPainter& painter, const QWidget* w, const QRect& rect);
+
+}  // namespace editor
