@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: demo test deps build bench clean
+.PHONY: demo test deps build bench clean screenshots
 
 deps:
 	@./tools/install-deps.sh
@@ -23,6 +23,10 @@ demo: build
 bench: build
 	cmake --build $(BUILD) --target engine_bench
 	$(BUILD)/bin/engine_bench
+
+# Pictures of the editor's controls and windows, rendered offscreen into out/screenshots.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/editor_screenshots out/screenshots $(CURDIR)/$(BUILD)/bin
 
 clean:
 	rm -rf $(BUILD) build-asan

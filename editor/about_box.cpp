@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,9 +77,13 @@ QImage AboutBox::Splash(const QSize& size, qreal scale) {
     p.setPen(QColor(255, 245, 215));
     p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QStringLiteral("2.5D"));
 
-    // The product's name and what it does.
-    const QRectF text(w * 0.44, h * 0.22, w * 0.54, h * 0.4);
-    p.setFont(TitleFont(h * 0.095));
+    // The product's name and what it does; the name's size is chosen so that it fits.
+    const QRectF text(w * 0.44, h * 0.22, w * 0.53, h * 0.4);
+    const QString title = QString::fromUtf8(FilterString(501));
+    qreal titleSize = h * 0.095;
+    while (titleSize > 8 && QFontMetricsF(TitleFont(titleSize)).horizontalAdvance(title) > text.width())
+        titleSize -= 1;
+    p.setFont(TitleFont(titleSize));
     p.setPen(QColor(0, 0, 0, 160));
     p.drawText(text.translated(2, 2), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(FilterString(501)));
     QLinearGradient gold(0, text.top(), 0, text.top() + h * 0.1);

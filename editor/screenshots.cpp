@@ -1,3 +1,201 @@
-int main() {
+// Writes a picture of every control of the editor's ground and of the about box, the progress window and
+// a message box into the folder given as the first argument, so that people can look at them.
+// Usage: editor_screenshots OUTPUT_FOLDER [MODULE_FOLDER]
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <cstdio>
+
+#include "editor/about_box.h"
+#include "editor/bitmap_button.h"
+#include "editor/control_ids.h"
+#include "editor/dialog_units.h"
+#include "editor/glyphs.h"
+#include "editor/preview_pane.h"
+#include "editor/progress_window.h"
+#include "editor/tab_strip.h"
+#include "editor/value_slider.h"
+#include "filter/render_driver.h"
+#include "library/style_file.h"
+#include "platform/ui_services.h"
+#include "testdata/disc_run.h"
+
+using namespace editor;
+
+namespace {
+
+QString g_folder;
+
+void Save(QWidget& w, const char* name) {
+    const QString path = QDir(g_folder).filePath(QString::fromLatin1(name));
+    if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// One labelled slider row in dialog units: label, slider, field.
+struct SliderRow {
+    ValueSlider* slider;
+    ValueField* field;
+};
+SliderRow AddSliderRow(QWidget* page, const DialogUnits& du, int y, const char* caption, int id,
+                       int32_t* value, int lo, int hi) {
+    auto* label = new QLabel(QString::fromLatin1(caption), page);
+    label->setGeometry(du.Rect(8, y, 52, 9));
+    SetControlId(label, id - 1);
+    auto* slider = new ValueSlider(page);
+    slider->setGeometry(du.Rect(62, y + 2, 100, 5));
+    SetControlId(slider, id);
+    auto* field = new ValueField(page);
+    field->setGeometry(du.Rect(166, y - 1, 24, 11));
+    SetControlId(field, id + 1);
+    field->SetSlider(slider);
+    slider->Init(value, lo, hi, id + 1, id - 1, 0);
+    return {slider, field};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editor_screenshots OUTPUT_FOLDER [MODULE_FOLDER]\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+    const std::string moduleFolder = argc > 2 ? argv[2] : SHEENOVA_BIN_DIR;
+    RegisterGlyphs();
+    platform::ScriptedUi quiet;
+    platform::ScopedUi scope(&quiet);
+
+    // Sliders with their labels and fields, one disabled.
+    {
+        QWidget panel;
+        const DialogUnits du(panel.font());
+        static int32_t values[] = {40, -25, 100, 0, 255};
+        const char* captions[] = {"Size", "Bump", "Color", "Hue", "v"};
+        const int ranges[][2] = {{0, 100}, {-100, 100}, {0, 100}, {-100, 100}, {0, 255}};
+        for (int i = 0; i < 5; ++i)
+            AddSliderRow(&panel, du, 6 + i * 14, captions[i], 2216 + i * 3, &values[i], ranges[i][0],
+                         ranges[i][1]);
+        panel.resize(du.X(198), du.Y(6 + 5 * 14 + 2));
+        FindControl(&panel, 2216 + 4 * 3)->setEnabled(false);
+        panel.show();
+        Save(panel, "value-sliders.png");
+    }
+
+    // Every glyph button in its looks: normal, latched, focused, disabled.
+    {
+        QWidget panel;
+        const int ids[] = {1107, 1112, 1101, 1106, 1108, 1109, 1105, 1102, 1110, 1100, 1104, 1111};
+        const int side = 24, gap = 6;
+        for (int look = 0; look < 4; ++look)
+            for (int i = 0; i < 12; ++i) {
+                auto* b = new BitmapButton(&panel);
+                b->setGeometry(gap + i * (side + gap), gap + look * (side + gap), side, side);
+                b->SetGlyph(ids[i]);
+                if (look == 1) b->SetChecked(true);
+                if (look == 3) b->setEnabled(false);
+            }
+        panel.resize(gap + 12 * (side + gap), gap + 4 * (side + gap));
+        panel.show();
+        // The third row shows the focused look.
+        for (BitmapButton* b : panel.findChildren<BitmapButton*>())
+            if (b->y() == gap + 2 * (side + gap)) b->setFocus();
+        Save(panel, "bitmap-buttons.png");
+    }
+
+    // The preview pane over a rendered style, and the tab strip with its five pages beside it.
+    Application run{moduleFolder};
+    int globals = 0;
+    if (OpenDiscRun(run, &globals, 900)) {
+        StyleFileClient client;
+        LoadStyleFile(moduleFolder + "/Style/Gold.as", run.style, run.stateFile, client);
+        QWidget dialog;
+        const DialogUnits du(dialog.font());
+        auto* pane = new PreviewPane(&dialog);
+        pane->setGeometry(du.Rect(7, 7, 210, 210));
+        SetControlId(pane, 1300);
+        auto* strip = new TabStrip(&dialog);
+        SetControlId(strip, 1502);
+        strip->Init(&dialog, 1300, 1500, 1501);
+        const char* tabs[] = {" Shape", " Material", " Texture", " Environment", " Lighting"};
+        static int32_t page[5][3] = {{50, 60, 30}, {70, 20, 10}, {40, 0, 100}, {25, 50, 75}, {100, 35, 80}};
+        const char* rows[5][3] = {{"Bevel", "Height", "Melt"},
+                                  {"Transparency", "Mirror surface", "Refraction"},
+                                  {"Size", "Curvature", "Bump"},
+                                  {"Weight", "Size", "Contrast"},
+                                  {"Light Intensity", "Shadow Weight", "Distance"}};
+        for (int i = 0; i < 5; ++i) {
+            auto* tab = new QLabel(QString::fromLatin1(tabs[i]), &dialog);
+            SetControlId(tab, 1508 + i);
+            tab->hide();
+            auto* frame = new PageFrame(&dialog);
+            SetControlId(frame, 1503 + i);
+            frame->setGeometry(du.Rect(224, 22, 198, 195));
+            auto* lock = new BitmapButton(&dialog);
+            SetControlId(lock, 1600 + i);
+            lock->SetGlyph(kGlyphLock);
+            lock->setGeometry(du.Rect(406, 26, 12, 12));
+            strip->AddPage(1508 + i, 1503 + i, 1600 + i);
+            auto* body = new QWidget(&dialog);
+            body->setGeometry(du.Rect(226, 40, 194, 60));
+            SetControlId(body, 2900 + i);
+            for (int r = 0; r < 3; ++r)
+                AddSliderRow(body, du, 4 + r * 16, rows[i][r], 3000 + i * 10 + r * 3 + 1, &page[i][r], 0,
+                             100);
+            strip->AddPageControl(2900 + i);
+        }
+        static_cast<BitmapButton*>(FindControl(&dialog, 1602))->SetChecked(true);
+        strip->Layout();
+        dialog.resize(du.X(430), du.Y(224));
+        strip->ShowPage(1);
+        dialog.show();
+        pane->SetSource(run.colour.get(), run.mask.get(), true);
+        pane->BeginDrawing();
+        RenderImage(run, pane->TargetColour(), pane->TargetMask(), nullptr, nullptr, nullptr);
+        pane->EndDrawing();
+        Save(dialog, "preview-and-tabs.png");
+        pane->SetMode(true);
+        pane->BeginDrawing();
+        const Rect window = pane->Window();
+        RenderImage(run, pane->TargetColour(), pane->TargetMask(), &window, nullptr, nullptr);
+        pane->EndDrawing();
+        Save(*pane, "preview-actual-size.png");
+    }
+
+    {
+        ProgressWindow progress;
+        progress.Post(kRenderProgressMessage, 62);
+        QCoreApplication::sendPostedEvents();
+        progress.show();
+        Save(progress, "progress-window.png");
+    }
+    {
+        AboutBox about(QStringLiteral("Shader.html"), QStringLiteral("Style"));
+        about.show();
+        {
+            // The first hot spot drawn lit, as the pointer over it shows it.
+            QMouseEvent move(QEvent::MouseMove, QPointF(about.HotSpots()[0].rect.center()),
+                             QPointF(about.HotSpots()[0].rect.center()), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&about, &move);
+        }
+        Save(about, "about-box.png");
+    }
+    {
+        QMessageBox box(
+            QMessageBox::Warning, QString::fromUtf8("Sheenova-Shader"),
+            QStringLiteral("Object has not selected. \n Please specfy the object domain with selected "
+                           "area or Information of transmission on the Host Application. \n Do you "
+                           "want to display the explanation?"),
+            QMessageBox::Yes | QMessageBox::No);
+        box.show();
+        Save(box, "message-box.png");
+    }
+    std::printf("screenshots in %s\n", qPrintable(g_folder));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QScreen>
+#include <algorithm>
 
 #include "editor/bitmap_button.h"
 #include "editor/control_ids.h"
@@ -69,15 +70,21 @@ bool TabStrip::PageLocked(int i) const {
 }
 
 void TabStrip::ComputeTabs() {
-    // Tabs sit side by side along the strip's bottom; each is as wide as its caption plus its slant.
+    // Tabs sit side by side along the strip's bottom, each overlapping the next by half its height; a tab
+    // is its caption plus its slant and some air, the air shrinking when the strip is narrow.
     const QFontMetrics metrics(font());
     const int h = std::max(metrics.height() + 6, 12);
+    int captions = 0;
+    for (int i = 0; i < PageCount(); ++i)
+        captions += metrics.horizontalAdvance(Caption(i));
+    const int fixed = captions + PageCount() * (h + 6) - std::max(0, PageCount() - 1) * (h / 2);
+    const int air = PageCount() > 0 ? std::clamp((width() - fixed) / PageCount(), 0, 12) : 0;
     tabRects_.clear();
     int x = 0;
     for (int i = 0; i < PageCount(); ++i) {
-        const int width = metrics.horizontalAdvance(Caption(i)) + h + 12;
-        tabRects_.emplace_back(x, height() - h, width, h);
-        x += width - h / 2;
+        const int tabWidth = metrics.horizontalAdvance(Caption(i)) + h + 6 + air;
+        tabRects_.emplace_back(x, height() - h, tabWidth, h);
+        x += tabWidth - h / 2;
     }
 }
 
@@ -101,6 +108,11 @@ void TabStrip::Layout() {
     const int h = std::max(metrics.height() + 6, 12);
     setGeometry(first->x(), first->y() - h, first->width(), h);
     ComputeTabs();
+    // Captions that do not fit above the frame widen the strip rather than being cut.
+    if (!tabRects_.empty()) {
+        const QRect& last = tabRects_.back();
+        if (last.left() + last.width() + 3 > width()) resize(last.left() + last.width() + 3, h);
+    }
     raise();
     dialog_->adjustSize();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/about_command.h"
 #include "host/apply_command.h"
 #include "host/command_line.h"
 #include "host/info_command.h"
@@ -35,8 +36,17 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
-    CommandLine line;
     std::string error;
+    // about [--plugin PATH]: the module's about box (a plain message without a display).
+    if (argc >= 2 && std::strcmp(argv[1], "about") == 0) {
+        const bool named = argc == 4 && std::strcmp(argv[2], "--plugin") == 0;
+        if (argc != 2 && !named) return Fail("about takes only --plugin PATH (shaderhost --help)", 2);
+        PluginModule module;
+        if (!module.Load(named ? argv[3] : platform::JoinPath(ProgramFolder(), "shader.8bf"), error))
+            return Fail(error, 1);
+        return ShowAbout(module) == 0 ? 0 : 1;
+    }
+    CommandLine line;
     if (!ParseCommandLine(argc, argv, line, error)) return Fail(error + " (shaderhost --help)", 2);
     const std::string folder = ProgramFolder();
 
