@@ -18,6 +18,7 @@ GuiSession::GuiSession() {
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     RegisterGlyphs();
+    QApplication::setWindowIcon(ProgramIcon());
     usable_ = true;
     previous_ = platform::SetUi(&ui_);
 }
