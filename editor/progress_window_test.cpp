@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "filter/render_driver.h"
 #include "platform/ui_services.h"
@@ -50,25 +52,38 @@ struct FinalRenderFixture : testing::Test {
 };
 
 TEST_F(FinalRenderFixture, CancelStopsARealRenderQuicklyAndWritesNothing) {
-    Clock::time_point clicked{};
+    // The user's click arrives from outside while the render runs: another thread queues it 40 ms in,
+    // and it waits like any input until the render lets events through.
+    std::atomic<int64_t> clickedAt{0};
     bool editorDisabledDuringRender = false;
-    QTimer::singleShot(40, [&] {
+    std::thread clicker;
+    QTimer::singleShot(0, [&] {
         ProgressWindow* window = OpenProgressWindow();
         ASSERT_NE(window, nullptr);
         editorDisabledDuringRender = !editor.isEnabled();
         EXPECT_TRUE(window->CancelButton()->isEnabled());
-        clicked = Clock::now();
-        QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+        QPushButton* cancel = window->CancelButton();
+        clicker = std::thread([cancel, &clickedAt] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            clickedAt = Clock::now().time_since_epoch().count();
+            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+        });
     });
     const bool done = Run();
     const Clock::time_point returned = Clock::now();
+    clicker.join();
+    QCoreApplication::removePostedEvents(nullptr);  // a click that came too late goes nowhere
     EXPECT_FALSE(done);
     EXPECT_EQ(writes, 0);
-    ASSERT_NE(clicked, Clock::time_point{}) << "the render ended before the click";
+    ASSERT_NE(clickedAt.load(), 0) << "the render ended before the click";
     EXPECT_TRUE(editorDisabledDuringRender);
     EXPECT_TRUE(editor.isEnabled());
     EXPECT_EQ(OpenProgressWindow(), nullptr);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - clicked).count(), 100);
+    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             returned - Clock::time_point(Clock::duration(clickedAt.load())))
+                             .count();
+    RecordProperty("cancel_latency_ms", static_cast<int>(latency));
+    EXPECT_LT(latency, 100);
 }
 
 TEST_F(FinalRenderFixture, AnUncancelledRenderRunsToTheEndAndIsWritten) {
