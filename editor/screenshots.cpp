@@ -13,15 +13,18 @@
 #include "editor/bitmap_button.h"
 #include "editor/control_ids.h"
 #include "editor/dialog_units.h"
+#include "editor/editor_dialog.h"
 #include "editor/glyphs.h"
 #include "editor/preview_pane.h"
 #include "editor/progress_window.h"
+#include "editor/setting_dialog.h"
 #include "editor/tab_strip.h"
 #include "editor/value_slider.h"
 #include "filter/render_driver.h"
 #include "library/style_file.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
+#include "testdata/module_copy.h"
 
 using namespace editor;
 
@@ -195,6 +198,40 @@ int main(int argc, char** argv) {
             QMessageBox::Yes | QMessageBox::No);
         box.show();
         Save(box, "message-box.png");
+    }
+    // The editor dialog over a picture with one round object, every page, with the shipped Gold style.
+    {
+        ModuleCopy module(moduleFolder);
+        Application editorRun{module.Path()};
+        int runGlobals = 0;
+        if (editorRun.Open(&runGlobals, RunHost{{0, 0, 1200, 900}, nullptr}) == 1) {
+            DiscHost host(editorRun);
+            EditorDialog dialog(editorRun, host);
+            dialog.show();
+            while (!dialog.StartUpDone() || dialog.PreviewsRendered() == 0)
+                QCoreApplication::processEvents();
+            const int gold = [&] {
+                for (int i = 0; i < dialog.StylePalette().Count(); ++i)
+                    if (dialog.StylePalette().GetFileName(i) == "Gold.as") return i;
+                return 0;
+            }();
+            dialog.StylePalette().UserSelect(gold);
+            const int before = dialog.PreviewsRendered();
+            while (dialog.PreviewsRendered() == before)
+                QCoreApplication::processEvents();
+            const char* names[] = {"shape", "material", "texture", "environment", "lighting"};
+            for (int page = 0; page < 5; ++page) {
+                dialog.Tabs().ShowPage(page);
+                QCoreApplication::processEvents();
+                const std::string name =
+                    std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
+                Save(dialog, name.c_str());
+            }
+            SettingDialog settings(editorRun.style, dialog.Settings(), &dialog);
+            settings.show();
+            Save(settings, "setting-dialog.png");
+            dialog.reject();
+        }
     }
     std::printf("screenshots in %s\n", qPrintable(g_folder));
     return 0;

@@ -4,3 +4,7 @@
 bool ShowModuleAboutBox(const std::string& /*moduleFolder*/) {
     return false;
 }
+
+EditorResult RunModuleEditor(Application& /*app*/, EditorHost& /*host*/) {
+    return EditorResult::Unavailable;
+}

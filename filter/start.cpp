@@ -2,6 +2,7 @@
 
 #include "filter/descriptor.h"
 #include "filter/host_progress.h"
+#include "filter/module_dialogs.h"
 #include "filter/render_driver.h"
 #include "filter/selectors.h"
 
@@ -21,12 +22,43 @@ void RequestWholeWidth(FilterRecord& record) {
     record.maskRate = kFullRate;
 }
 
-// The run itself once the module is open: the style from the block, pixels in, render, pixels out.
+// The editor's way to the host's pixels during a run.
+class RecordEditorHost : public EditorHost {
+  public:
+    RecordEditorHost(Application& app, FilterRecord& record, int rows)
+        : app_(app), record_(record), rows_(rows) {}
+    bool ReadImage() override { return ReadHostImage(app_, record_, rows_) == kPiNoError; }
+    bool WriteImage() override {
+        error = WriteHostImage(app_, record_, rows_);
+        return error == kPiNoError;
+    }
+    PiError error = kPiNoError;
+
+  private:
+    Application& app_;
+    FilterRecord& record_;
+    int rows_;
+};
+
+// The run itself once the module is open: with the dialog, the editor renders and writes the result and
+// its style becomes the block's; without it, the style from the block, pixels in, render, pixels out.
 // Returns the host's error when the result could not be handed back.
 PiError Run(Application& app, FilterRecord& record, ParameterBlock block) {
-    // The editor dialog is not part of this module yet, so a run that wants it goes on as a run without
-    // it: the flag is cleared as the dialog would clear it, and the block's style is applied.
-    block[kBlockShowDialog] = 0;
+    if (block[kBlockShowDialog]) {
+        block[kBlockShowDialog] = 0;
+        RecordEditorHost host(app, record, RowsPerStrip(block));
+        switch (RunModuleEditor(app, host)) {
+            case EditorResult::Ok:
+                CopyLiveToBlock(app.style, block);
+                return host.error;
+            case EditorResult::Cancelled:
+                return kPiErrUserCanceled;
+            case EditorResult::Unavailable:
+                // No window can be shown here (no display, or a build without the editor): the block's
+                // style is applied as a run without the dialog would apply it.
+                break;
+        }
+    }
 
     if (record.progressProc) record.progressProc(0, 0);
     CopyBlockToLive(block, app.style);

@@ -14,6 +14,26 @@ constexpr StringEntry kStrings[] = {
     {kStringOutOfMemory, "Could not finish the action because of lack of memory"},
     {kStringErrorCode, "Error : Code:%d Step:%d"},
     {kStringFileNotFound, "Could not find the file.  \n%s "},
+    {510,
+     "Style(*.as)|*.as|Theme(*.ass)|*.ass| Style Palette(*.as1)|*.as1|Texture Palette(*.as2)|*.as2|Environment "
+     "Palette (*.as3)|*.as3|Restore(*.asz)|*.asz|All Files|*.*||"},
+    {511,
+     "Style(*.as)|*.as|Theme(*.ass)|*.ass|Style Palette(*.as1)|*.as1|Texture Palette(*.as2)|*.as2|Environment "
+     "Palette(*.as3)|*.as3|Back up(*.asz)|*.asz|All Files|*.*||"},
+    {512, "Style(*.as)|*.as|All files|*.*||"},
+    {513, "Image(*.png;*.jpg;*.tif;*.bmp)|*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.bmp|All files|*.*||"},
+    {550, "Select working folder"},
+    {903, "Folder dose not exist. \n%s\n\nDo you want make a new folder?"},
+    {904, "Could not make the floder.\n%s"},
+    {905, "The path name must be no more than 255 words. \n%s"},
+    {906,
+     "Could not complete copy because there are file with same name in the current folder. \n Referring to the "
+     "original file. \n%s"},
+    {908, "The subject of proccess has been locked. \nDo you want to unlock?"},
+    {909,
+     "Object has not selected. \n Please specfy the object domain with selected area or Information of "
+     "transmission on the Host Application. \n Do you want to display the explanation?"},
+    {2505, "Refer the folder."},
     // Tooltips of the editor's controls, by control id.
     {1301, "Undo"},
     {1302, "Redo"},

@@ -1,0 +1,913 @@
+#include "editor/editor_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPushButton>
+#include <cmath>
+#include <cstring>
+
+#include "editor/control_ids.h"
+#include "editor/dialog_messages.h"
+#include "editor/dialog_units.h"
+#include "editor/file_filters.h"
+#include "editor/glyphs.h"
+#include "editor/progress_window.h"
+#include "editor/setting_dialog.h"
+#include "editor/system_colours.h"
+#include "filter/render_driver.h"
+#include "filter/strings.h"
+#include "platform/help.h"
+#include "platform/paths.h"
+#include "platform/ui_services.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kStartUpTimerMs = 10;
+constexpr int kStringNoObject = 909;
+constexpr int kStringUnlock = 908;
+constexpr int kHelpContextObject = 1000;
+
+// Page geometry in dialog units: the frames' place and the columns of a slider row.
+constexpr int kPageX = 318, kPageY = 58, kPageWidth = 289, kPageHeight = 252;
+constexpr int kLabelX = 8, kLabelWidth = 64, kSliderX = 74, kSliderWidth = 150, kFieldX = 230,
+              kFieldWidth = 30;
+
+platform::Answer Ask(int stringId, const std::string& detail = {}) {
+    char text[2048];
+    std::snprintf(text, sizeof text, FilterString(stringId), detail.c_str());
+    return platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::YesNo,
+                                       platform::Icon::Exclamation, platform::Answer::No});
+}
+
+void Tell(const std::string& text) {
+    platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::Ok,
+                                platform::Icon::Exclamation, platform::Answer::Ok});
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Where a light channel's numbers live.
+int32_t* LightValue(StyleParameters& s, int channel) {
+    return &s.Light[channel];
+}
+
+// A plain box standing in for a control that comes later: its caption, a sunken edge, and for the light
+// ball the direction of the bound light.
+class StandIn : public QWidget {
+  public:
+    StandIn(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
+    const int32_t* horizontal = nullptr;
+    const int32_t* vertical = nullptr;
+    QColor fill = Qt::white;  // the colour swatch's colour
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), isEnabled() ? fill : ButtonFace(this));
+        DrawSunkenEdge(p, this, rect());
+        p.setPen(QColor(128, 128, 128));
+        if (horizontal && vertical) {
+            const QPointF c = QRectF(rect()).center();
+            const double r = std::min(width(), height()) / 2.0 - 6;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawEllipse(c, r, r);
+            if (isEnabled()) {
+                const double d = *vertical * r / 90.0, a = *horizontal * 6.28 / 360.0;
+                const QPointF marker(c.x() + d * std::cos(a), c.y() - d * std::sin(a));
+                p.setPen(Qt::black);
+                p.drawLine(c, marker);
+                p.drawEllipse(marker, 4, 4);
+            }
+            return;
+        }
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+    }
+
+  private:
+    QString caption_;
+};
+
+}  // namespace
+
+EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
+    : QDialog(parent), app_(app), host_(host) {
+    setWindowTitle(QString::fromUtf8(FilterString(kStringProductTitle)));
+    setWindowIcon(ProgramIcon());
+    RegisterGlyphs();
+    stylePalette_.SetHost(this, kIdStylePalette);
+    texturePalette_.SetHost(this, kIdTexturePalette);
+    environmentPalette_.SetHost(this, kIdEnvironmentPalette);
+    BuildTemplate();
+    BindControls();
+    startUpTimer_.setSingleShot(true);
+    connect(&startUpTimer_, &QTimer::timeout, this, [this] { OnStartUpTimer(); });
+    startUpTimer_.start(kStartUpTimerMs);
+}
+
+EditorDialog::~EditorDialog() = default;
+
+BitmapButton* EditorDialog::AddButton(QWidget* parent, int x, int y, int w, int h, int id, int glyph) {
+    const DialogUnits du(font());
+    auto* b = new BitmapButton(parent);
+    b->setGeometry(du.Rect(x, y, w, h));
+    b->SetGlyph(glyph);
+    SetControlId(b, id);
+    SetTooltipFromId(b);
+    connect(b, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+    return b;
+}
+
+QCheckBox* EditorDialog::AddCheck(QWidget* page, int x, int y, int w, const char* caption, int id) {
+    const DialogUnits du(font());
+    auto* c = new QCheckBox(QString::fromLatin1(caption), page);
+    c->setGeometry(du.Rect(x, y, w, 11));
+    SetControlId(c, id);
+    connect(c, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+    return c;
+}
+
+EditorDialog::Slider EditorDialog::AddSlider(QWidget* page, int y, const char* caption, int sliderId,
+                                             int fieldId, int labelId, ValueField* field, int labelX,
+                                             int sliderX) {
+    const DialogUnits du(font());
+    auto* label = new QLabel(QString::fromLatin1(caption), page);
+    label->setGeometry(du.Rect(labelX, y, sliderX - labelX - 2, 10));
+    if (labelId) SetControlId(label, labelId);
+    auto* slider = new ValueSlider(page);
+    slider->setGeometry(du.Rect(sliderX, y + 2, kSliderX + kSliderWidth - sliderX, 6));
+    SetControlId(slider, sliderId);
+    if (!field) field = new ValueField(page);
+    field->setParent(page);
+    field->setGeometry(du.Rect(kFieldX, y - 1, kFieldWidth, 11));
+    SetControlId(field, fieldId);
+    field->SetSlider(slider);
+    slider->SetDialog(this);
+    sliders_.push_back({slider, field});
+    return sliders_.back();
+}
+
+void EditorDialog::BuildTemplate() {
+    const DialogUnits du(font());
+    resize(du.X(614), du.Y(338));
+
+    pane_ = new PreviewPane(this);
+    pane_->setGeometry(du.Rect(7, 7, 302, 302));
+    SetControlId(pane_, kIdPreview);
+
+    // The command buttons above the pages, the palette of styles below them.
+    const int glyphs[] = {kGlyphUndo, kGlyphRedo, kGlyphLoad, kGlyphSave, kGlyphSetting, kGlyphHelp};
+    for (int i = 0; i < 6; ++i)
+        AddButton(this, kPageX + i * 17, 7, 14, 14, kIdUndo + i, glyphs[i]);
+    styleBox_ = new PaletteBox(stylePalette_, this);
+    styleBox_->setGeometry(du.Rect(kPageX, 26, kPageWidth - 36, 14));
+    SetControlId(styleBox_, kIdStylePalette);
+    AddButton(this, kPageX + kPageWidth - 33, 26, 15, 14, kIdStyleAdd, kGlyphAdd);
+    AddButton(this, kPageX + kPageWidth - 16, 26, 15, 14, kIdStyleDelete, kGlyphDelete);
+
+    // The preview's own group, and the status line.
+    AddButton(this, 7, 314, 16, 15, kIdZoom, kGlyphZoom);
+    AddButton(this, 26, 314, 16, 15, kIdMotion, kGlyphMotion);
+    AddButton(this, 45, 314, 16, 15, kIdCapture, kGlyphCapture);
+    status_ = new QLabel(this);
+    status_->setGeometry(du.Rect(66, 316, 240, 10));
+    SetControlId(status_, kIdStatus);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(du.Rect(kPageX + kPageWidth - 104, 316, 50, 14));
+    SetControlId(ok, kIdOk);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { Command(kIdOk); });
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(du.Rect(kPageX + kPageWidth - 50, 316, 50, 14));
+    SetControlId(cancel, kIdCancel);
+    connect(cancel, &QPushButton::clicked, this, [this] { Command(kIdCancel); });
+    for (QPushButton* b : {ok, cancel})
+        b->installEventFilter(this);
+
+    tabs_ = new TabStrip(this);
+    SetControlId(tabs_, kIdTabs);
+    tabs_->Init(this, kIdPreview, kIdFrame, kIdStatus);
+    for (int id : {kIdOk, kIdCancel, kIdUndo, kIdRedo, kIdLoad, kIdSave, kIdSetting, kIdHelp, kIdStyleAdd,
+                   kIdStyleDelete, kIdStylePalette})
+        tabs_->AddCommon(id);
+    for (int id : {kIdZoom, kIdMotion, kIdCapture})
+        tabs_->AddGroup(id);
+
+    const char* captions[kPanelCount] = {" Shape", " Material", " Texture", " Environment", " Lighting"};
+    QWidget* pages[kPanelCount];
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(captions[i]), this);
+        SetControlId(caption, 1508 + i);
+        caption->hide();
+        auto* frame = new PageFrame(this);
+        frame->setGeometry(du.Rect(kPageX, kPageY, kPageWidth, kPageHeight));
+        SetControlId(frame, 1503 + i);
+        pages[i] = frame;
+        BitmapButton* lock = AddButton(frame, kPageWidth - 20, 5, 15, 14, kIdLockFirst + i, kGlyphLock);
+        (void)lock;
+        tabs_->AddPage(1508 + i, 1503 + i, kIdLockFirst + i);
+    }
+    // Shape.
+    QWidget* shape = pages[0];
+    auto* profile = new StandIn(QStringLiteral("Bevel profile"), shape);
+    profile->setGeometry(du.Rect(8, 8, 150, 66));
+    SetControlId(profile, kIdProfile);
+    AddCheck(shape, 166, 8, 80, "Reverse", kIdReverse);
+    struct Row {
+        const char* caption;
+        int slider, field, label;
+    };
+    const Row shapeRows[] = {{"x", 2014, 2015, 0},      {"w", 2017, 2018, 0},       {"Bevel", 2001, 2002, 0},
+                             {"Height", 2003, 2005, 0}, {"Exclude", 2710, 2711, 0}, {"Melt", 2004, 2006, 0}};
+    int y = 84;
+    for (const Row& r : shapeRows) {
+        ValueField* field = nullptr;
+        if (r.slider != 2004) {
+            auto* f = new ShapeValueField(shape);
+            f->SetProfileRefresh([profile] { profile->update(); });
+            field = f;
+        }
+        AddSlider(shape, y, r.caption, r.slider, r.field, r.label, field);
+        y += 16;
+    }
+
+    // Material: the colour sliders stand in for the colour picker until it comes.
+    QWidget* material = pages[1];
+    AddCheck(material, 8, 8, 120, "Image Color", kIdImageColor);
+    swatch_ = new StandIn(QString(), material);
+    swatch_->setGeometry(du.Rect(8, 24, 52, 40));
+    SetControlId(swatch_, kIdColourPicker);
+    // The colour rows sit right of the swatch.
+    const Row colourRows[] = {{"Red", 2105, 2108, 0}, {"Green", 2106, 2109, 0}, {"Blue", 2107, 2110, 0}};
+    y = 26;
+    for (const Row& r : colourRows) {
+        AddSlider(material, y, r.caption, r.slider, r.field, r.label, nullptr, 66, kSliderX + 20);
+        y += 13;
+    }
+    const Row materialRows[] = {{"Transparency", 2127, 2114, 0}, {"Mirror surface", 2123, 2125, 0},
+                                {"Refraction", 2120, 2122, 0},   {"Penetration", 2129, 2130, 0},
+                                {"gamma R", 2132, 2137, 0},      {"gamma G", 2133, 2138, 0},
+                                {"gamma B", 2134, 2139, 0}};
+    y = 76;
+    for (const Row& r : materialRows) {
+        AddSlider(material, y, r.caption, r.slider, r.field, r.label);
+        y += 16;
+    }
+
+    // Texture and Environment: a palette of pictures and the sliders.
+    auto imagePage = [&](QWidget* page, PaletteBox*& box, ImagePalette& palette, int boxId, int addId,
+                         int deleteId) {
+        box = new PaletteBox(palette, page);
+        box->setGeometry(du.Rect(8, 8, 60, 56));
+        SetControlId(box, boxId);
+        AddButton(page, 72, 8, 15, 14, addId, kGlyphAdd);
+        AddButton(page, 72, 25, 15, 14, deleteId, kGlyphDelete);
+    };
+    imagePage(pages[2], textureBox_, texturePalette_, kIdTexturePalette, kIdTextureAdd, kIdTextureDelete);
+    const Row textureRows[] = {
+        {"v", 2237, 2238, 2236},         {"x", 2222, 2223, 2221},
+        {"y", 2225, 2226, 2224},         {"Size", 2216, 2217, 2215},
+        {"Curvature", 2219, 2220, 2218}, {"Color", 2230, 2233, 2229},
+        {"Bump", 2204, 2205, 2203},      {"Transparency", 2231, 2234, 2227},
+        {"Contrast", 2232, 2235, 2228},  {"Brightness", 2207, 2208, 2206},
+        {"Chroma", 2210, 2211, 2209},    {"Hue", 2213, 2214, 2212},
+    };
+    y = 72;
+    for (const Row& r : textureRows) {
+        AddSlider(pages[2], y, r.caption, r.slider, r.field, r.label);
+        y += 14;
+    }
+    imagePage(pages[3], environmentBox_, environmentPalette_, kIdEnvironmentPalette, kIdEnvironmentAdd,
+              kIdEnvironmentDelete);
+    const Row environmentRows[] = {
+        {"v", 2327, 2328, 2326},          {"x", 2318, 2319, 2317},      {"y", 2321, 2322, 2320},
+        {"Weight", 2324, 2325, 2323},     {"Size", 2715, 2716, 2714},   {"Contrast", 2315, 2316, 2314},
+        {"Brightness", 2312, 2313, 2311}, {"Chroma", 2309, 2310, 2308}, {"Hue", 2306, 2307, 2305},
+    };
+    y = 72;
+    for (const Row& r : environmentRows) {
+        AddSlider(pages[3], y, r.caption, r.slider, r.field, r.label);
+        y += 16;
+    }
+
+    // Lighting: which light, its direction and intensity, and the shadows.
+    QWidget* lighting = pages[4];
+    const char* lights[] = {"Primary light", "Secondary light", "Ambient light"};
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(QString::fromLatin1(lights[i]), lighting);
+        radio->setGeometry(du.Rect(8, 8 + i * 13, 90, 11));
+        SetControlId(radio, kIdPrimaryLight + i);
+        const int id = kIdPrimaryLight + i;
+        connect(radio, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+    }
+    auto* ball = new StandIn(QString(), lighting);
+    ball->setGeometry(du.Rect(104, 8, 54, 57));
+    SetControlId(ball, kIdDirection);
+    const char* angleCaptions[] = {"Horizontal Angle", "Vertical Angle"};
+    const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical}, angleLabels[] = {2401, 2402};
+    for (int axis = 0; axis < 2; ++axis) {
+        auto* label = new QLabel(QString::fromLatin1(angleCaptions[axis]), lighting);
+        label->setGeometry(du.Rect(166, 14 + axis * 22, 64, 10));
+        SetControlId(label, angleLabels[axis]);
+        auto* field = new AngleField(lighting);
+        field->setGeometry(du.Rect(kFieldX, 13 + axis * 22, kFieldWidth, 11));
+        SetControlId(field, angleFields[axis]);
+    }
+    intensity_ = AddSlider(lighting, 76, "Light Intensity", kIdIntensity, 2405, 0).slider;
+    auto* shadowLabel = new QLabel(QStringLiteral("Shadow"), lighting);
+    shadowLabel->setGeometry(du.Rect(kLabelX, 98, kLabelWidth, 10));
+    AddCheck(lighting, kSliderX, 97, 60, "Primary", kIdShadowPrimary);
+    AddCheck(lighting, kSliderX + 70, 97, 70, "Secondary", kIdShadowSecondary);
+    AddSlider(lighting, 116, "Shadow Weight", 2411, 2413, 2412);
+    AddSlider(lighting, 132, "Diffuse", 2414, 2416, 2415);
+    AddSlider(lighting, 148, "Distance", 2419, 2420, 2418);
+
+    for (QWidget* w : findChildren<QWidget*>())
+        if (ControlId(w) && w->toolTip().isEmpty()) SetTooltipFromId(w);
+    tabs_->Layout();
+    setFixedSize(du.X(614), du.Y(338));
+}
+
+void EditorDialog::BindControls() {
+    StyleParameters& s = app_.style;
+    // Ranges and companions come from the slider table; values are bound to the live record.
+    struct Binding {
+        int slider;
+        int32_t* value;
+        int lo, hi, field, label, linked;
+    };
+    const Binding bindings[] = {
+        {2014, &s.BevelPos, 0, 100, 2015, 0, kIdProfile},
+        {2017, &s.BevelPow, 0, 100, 2018, 0, kIdProfile},
+        {2001, &s.Length, 0, 100, 2002, 0, kIdProfile},
+        {2003, &s.Height, 1, 100, 2005, 0, kIdProfile},
+        {2710, &s.Base, 0, 100, 2711, 0, kIdProfile},
+        {2004, &s.Smooth, 0, 100, 2006, 0, 0},
+        {2105, &s.ColorR, 0, 255, 2108, 0, 0},
+        {2106, &s.ColorG, 0, 255, 2109, 0, 0},
+        {2107, &s.ColorB, 0, 255, 2110, 0, 0},
+        {2127, &s.ColorW, 0, 100, 2114, 0, 0},
+        {2123, &s.Specular, 0, 100, 2125, 0, 0},
+        {2120, &s.Reflect, 0, 100, 2122, 0, 0},
+        {2129, &s.Solarization, 0, 100, 2130, 0, 0},
+        {2132, &s.GammaR, 0, 100, 2137, 0, 0},
+        {2133, &s.GammaG, 0, 100, 2138, 0, 0},
+        {2134, &s.GammaB, 0, 100, 2139, 0, 0},
+        {2237, &s.TextureThv, 0, 255, 2238, 2236, 0},
+        {2222, &s.TextureOffX, -100, 100, 2223, 2221, 0},
+        {2225, &s.TextureOffY, -100, 100, 2226, 2224, 0},
+        {2216, &s.TextureScale, 0, 100, 2217, 2215, 0},
+        {2219, &s.TextureBend, 0, 100, 2220, 2218, 0},
+        {2230, &s.TextureColor, 0, 100, 2233, 2229, 0},
+        {2204, &s.TextureBump, -100, 100, 2205, 2203, 0},
+        {2231, &s.TextureWight, -100, 100, 2234, 2227, 0},
+        {2232, &s.TextureContrast, -100, 100, 2235, 2228, 0},
+        {2207, &s.TextureLight, -100, 100, 2208, 2206, 0},
+        {2210, &s.TextureCroma, -100, 100, 2211, 2209, 0},
+        {2213, &s.TextureHue, -100, 100, 2214, 2212, 0},
+        {2327, &s.ForeGroundThv, 0, 255, 2328, 2326, 0},
+        {2318, &s.ForeGroundOffX, -100, 100, 2319, 2317, 0},
+        {2321, &s.ForeGroundOffY, -100, 100, 2322, 2320, 0},
+        {2324, &s.ForeGroundWight, 0, 100, 2325, 2323, 0},
+        {2715, &s.ForeGroundScale, 0, 100, 2716, 2714, 0},
+        {2315, &s.ForeGroundContrast, -100, 100, 2316, 2314, 0},
+        {2312, &s.ForeGroundLight, -100, 100, 2313, 2311, 0},
+        {2309, &s.ForeGroundCroma, -100, 100, 2310, 2308, 0},
+        {2306, &s.ForeGroundHue, -100, 100, 2307, 2305, 0},
+        {kIdIntensity, &s.Light[kLightPrimary], 0, 100, 2405, 0, 0},
+        {2411, &s.ShadowWight, 0, 100, 2413, 2412, 0},
+        {2414, &s.ShadowDif, 0, 100, 2416, 2415, 0},
+        {2419, &s.ShadowDist, 0, 100, 2420, 2418, 0},
+    };
+    for (const Binding& b : bindings)
+        if (auto* slider = dynamic_cast<ValueSlider*>(FindControl(this, b.slider)))
+            slider->Init(b.value, b.lo, b.hi, b.field, b.label, b.linked);
+
+    stylePalette_.Init(app_.stateFile, app_.styleFolder, "as", "STYLE", 0, 51, 0, kStringPaletteInvalid);
+    stylePalette_.SetCommands(kPaletteMenu, kCommandClear, kCommandTop, kCommandUp, kCommandDown,
+                              kCommandBottom);
+    const int thumb = textureBox_->ThumbSizeForWidth();
+    texturePalette_.InitImage(app_.stateFile, app_.textureFolder, "TEXTURE", s.PathTexture, 1, 52,
+                              kStringPaletteNone, kStringPaletteInvalid, thumb, app_.ModuleFolder());
+    environmentPalette_.InitImage(app_.stateFile, app_.foregroundFolder, "FOREGROUND", s.PathForeGround, 1,
+                                  52, kStringPaletteNone, kStringPaletteInvalid, thumb, app_.ModuleFolder());
+    for (ImagePalette* p : {&texturePalette_, &environmentPalette_})
+        p->SetCommands(kPaletteMenu, kCommandClear, kCommandTop, kCommandUp, kCommandDown, kCommandBottom);
+
+    // Settings and the last state.
+    ReadSettings(app_.stateFile, app_.picturesFolder, s, settings_,
+                 {&stylePalette_, &texturePalette_, &environmentPalette_});
+    for (int i = 0; i < kPanelCount; ++i)
+        SetLocked(i, s.SaveLock == 1 && settings_.Lock[i] != 0);
+    SetCurrentStyleName(stylePalette_.GetFileName(stylePalette_.Current()));
+    SelectLight(settings_.Channel == 0 ? 0 : settings_.Channel == 1 ? 1 : 2);
+    LoadStyleFile(app_.stateFile, s, app_.stateFile, *this);
+    Refresh();
+    const QPoint position(settings_.PosX, settings_.PosY);
+    tabs_->ShowPage(settings_.Page, &position);
+    tabs_->SetGroupShown(settings_.MotionUiDisp != 0);
+    tabs_->ShowPage(tabs_->Current());
+    for (int id : {kIdUndo, kIdRedo, kIdCapture})
+        FindControl(this, id)->setEnabled(false);
+    UpdateEnabledStates();
+}
+
+void EditorDialog::SetLocked(int panel, bool locked) {
+    locks_[panel] = locked;
+    if (auto* b = dynamic_cast<BitmapButton*>(FindControl(this, kIdLockFirst + panel))) b->SetChecked(locked);
+    if (tabs_) tabs_->update();
+}
+
+bool EditorDialog::PanelLocked(StylePanel panel) const {
+    return locks_[static_cast<int>(panel)];
+}
+
+void EditorDialog::SetCurrentStyleName(const std::string& name) {
+    status_->setText(QString::fromStdString(name));
+}
+
+void EditorDialog::SyncPalettes() {
+    for (PaletteBox* box : {styleBox_, textureBox_, environmentBox_})
+        box->Sync();
+}
+
+void EditorDialog::SyncColourFromRgb() {
+    StyleParameters& s = app_.style;
+    const QColor colour(std::clamp(s.ColorR, 0, 255), std::clamp(s.ColorG, 0, 255),
+                        std::clamp(s.ColorB, 0, 255));
+    s.ColorH = std::max(0, colour.hsvHue());
+    s.ColorS = colour.hsvSaturation() * 100 / 255;
+    s.ColorV = colour.value() * 100 / 255;
+    static_cast<StandIn*>(swatch_)->fill = colour;
+    swatch_->update();
+}
+
+void EditorDialog::Refresh() {
+    StyleParameters& s = app_.style;
+    for (const Slider& sl : sliders_)
+        sl.slider->Refresh(true);
+    auto check = [this](int id, bool on) {
+        if (auto* c = dynamic_cast<QAbstractButton*>(FindControl(this, id))) c->setChecked(on);
+    };
+    check(kIdReverse, s.BevelRvs != 0);
+    check(kIdImageColor, s.Through != 0);
+    check(kIdShadowPrimary, s.ShadowEnableMain != 0);
+    check(kIdShadowSecondary, s.ShadowEnableSub != 0);
+    SelectLight(channel_);
+    texturePalette_.SyncWithCurrentImage();
+    environmentPalette_.SyncWithCurrentImage();
+    SyncPalettes();
+    SyncColourFromRgb();
+    UpdateEnabledStates();
+    update();
+}
+
+void EditorDialog::SelectLight(int channel) {
+    channel_ = channel;
+    StyleParameters& s = app_.style;
+    for (int i = 0; i < 3; ++i)
+        if (auto* r = dynamic_cast<QRadioButton*>(FindControl(this, kIdPrimaryLight + i)))
+            r->setChecked(2 - i == channel);
+    intensity_->Rebind(LightValue(s, channel));
+    auto* ball = static_cast<StandIn*>(FindControl(this, kIdDirection));
+    ball->horizontal = &s.AngleH[channel];
+    ball->vertical = &s.AngleV[channel];
+    ball->setEnabled(channel != kLightAmbient);
+    const int32_t ranges[2][2] = {{0, 360}, {0, 90}};
+    int32_t* angles[2] = {&s.AngleH[channel], &s.AngleV[channel]};
+    const int fields[2] = {kIdAngleHorizontal, kIdAngleVertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        auto* field = static_cast<AngleField*>(FindControl(this, fields[axis]));
+        int32_t* angle = angles[axis];
+        const int32_t lo = ranges[axis][0], hi = ranges[axis][1];
+        *angle = std::clamp(*angle, lo, hi);
+        field->SetAxis(axis, lo, hi, [this, angle, lo, hi, ball, id = fields[axis]](int32_t v) {
+            v = std::clamp(v, lo, hi);
+            if (v == *angle) return;
+            *angle = v;
+            ball->update();
+            PostDialogMessage(this, kMessageChange, kPhaseFinished, id);
+        });
+        field->setText(QString::number(*angle));
+        field->setEnabled(channel != kLightAmbient);
+        if (QWidget* label = FindControl(this, axis == 0 ? 2401 : 2402))
+            label->setEnabled(channel != kLightAmbient);
+    }
+    ball->update();
+}
+
+void EditorDialog::UpdateEnabledStates() {
+    const bool allLocked = std::all_of(locks_.begin(), locks_.end(), [](bool l) { return l; });
+    // Motion is not running, so "C" has nothing to capture.
+    FindControl(this, kIdMotion)->setEnabled(!allLocked);
+    FindControl(this, kIdCapture)->setEnabled(false);
+    FindControl(this, kIdStylePalette)->setEnabled(!allLocked);
+    FindControl(this, kIdStyleDelete)->setEnabled(stylePalette_.Count() > stylePalette_.MinCount());
+    const bool colour = app_.style.Through == 0;
+    for (int id : {int(kIdColourPicker), 2105, 2106, 2107})
+        FindControl(this, id)->setEnabled(colour);
+    const bool shadows = app_.style.ShadowEnableMain != 0 || app_.style.ShadowEnableSub != 0;
+    for (int id : {2411, 2414, 2419})
+        FindControl(this, id)->setEnabled(shadows);
+    FindControl(this, kIdUndo)->setEnabled(history_.CanUndo());
+    FindControl(this, kIdRedo)->setEnabled(history_.CanRedo());
+    if (auto* zoom = dynamic_cast<BitmapButton*>(FindControl(this, kIdZoom)))
+        zoom->SetChecked(pane_->ActualSize());
+    for (int i = 0; i < kPanelCount; ++i)
+        if (auto* b = dynamic_cast<BitmapButton*>(FindControl(this, kIdLockFirst + i)))
+            b->SetChecked(locks_[i]);
+}
+
+void EditorDialog::SendNotice(int phase, int controlId) {
+    SendDialogMessage(this, kMessageChange, phase, controlId);
+}
+
+void EditorDialog::PostNotice(int phase, int controlId) {
+    PostDialogMessage(this, kMessageChange, phase, controlId);
+}
+
+void EditorDialog::RequestPreview() {
+    PostDialogMessage(this, kMessagePreviewRequest, 0, 0);
+}
+
+bool EditorDialog::event(QEvent* e) {
+    if (const DialogMessage* m = AsDialogMessage(e)) {
+        if (m->message == kMessageChange) OnChange(m->wParam, m->lParam);
+        if (m->message == kMessagePreviewRequest) RenderPreview();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+bool EditorDialog::eventFilter(QObject* watched, QEvent* e) {
+    // The pointer over OK or Cancel takes the keyboard focus there.
+    if (e->type() == QEvent::Enter)
+        if (auto* w = qobject_cast<QWidget*>(watched)) w->setFocus(Qt::MouseFocusReason);
+    return QDialog::eventFilter(watched, e);
+}
+
+void EditorDialog::OnChange(int phase, int controlId) {
+    if (closing_) return;
+    if (phase == kPhaseAboutToChange) {
+        RecordUndoStep(controlId == kIdStylePalette);
+        return;
+    }
+    if (phase != kPhaseFinished) return;
+    if (controlId == kIdStylePalette) {
+        const std::string path = stylePalette_.GetPath(stylePalette_.Current());
+        if (!path.empty() && stylePalette_.State(stylePalette_.Current()) == kItemExists) {
+            LoadStyleFile(path, app_.style, app_.stateFile, *this);
+            std::snprintf(app_.style.PathCurrentStyle, kPathBufferSize, "%s", path.c_str());
+            Refresh();
+        }
+    }
+    if (controlId == kIdTexturePalette || controlId == kIdEnvironmentPalette) SyncPalettes();
+    if (controlId >= 2105 && controlId <= 2110) SyncColourFromRgb();
+    if (controlId == kIdAngleHorizontal || controlId == kIdAngleVertical)
+        FindControl(this, kIdDirection)->update();
+    RequestPreview();
+}
+
+void EditorDialog::RecordUndoStep(bool keepPaletteChoice) {
+    const std::string path = stylePalette_.GetPath(stylePalette_.Current());
+    std::snprintf(app_.style.PathCurrentStyle, kPathBufferSize, "%s", path.c_str());
+    history_.Record(app_.style);
+    FindControl(this, kIdUndo)->setEnabled(true);
+    FindControl(this, kIdRedo)->setEnabled(false);
+    if (!keepPaletteChoice) {
+        stylePalette_.Select(-1, false);
+        styleBox_->Sync();
+    }
+}
+
+void EditorDialog::Undo() {
+    if (!history_.Undo(app_.style, [this] { RecordUndoStep(); })) return;
+    stylePalette_.Select(-1, false);
+    for (int i = stylePalette_.MinCount(); i < stylePalette_.Count(); ++i)
+        if (*app_.style.PathCurrentStyle &&
+            platform::SamePathIgnoringCase(stylePalette_.GetPath(i), app_.style.PathCurrentStyle))
+            stylePalette_.Select(i, false);
+    Refresh();
+    RequestPreview();
+}
+
+void EditorDialog::Redo() {
+    if (!history_.Redo(app_.style)) return;
+    stylePalette_.Select(-1, false);
+    for (int i = stylePalette_.MinCount(); i < stylePalette_.Count(); ++i)
+        if (*app_.style.PathCurrentStyle &&
+            platform::SamePathIgnoringCase(stylePalette_.GetPath(i), app_.style.PathCurrentStyle))
+            stylePalette_.Select(i, false);
+    Refresh();
+    RequestPreview();
+}
+
+void EditorDialog::OnStartUpTimer() {
+    startUpTimer_.stop();
+    if (!host_.ReadImage()) app_.ReportFailure(kFailureReadHost);
+    pane_->SetSource(app_.colour.get(), app_.mask.get(), true);
+    startUpDone_ = true;
+    RequestPreview();
+    if (app_.wholeImage) {
+        Refresh();
+        if (Ask(kStringNoObject) == platform::Answer::Yes)
+            platform::OpenHelp(app_.helpFile, kHelpContextObject);
+    }
+}
+
+void EditorDialog::RenderPreview() {
+    if (!pane_->Ready() || closing_) return;
+    pane_->BeginDrawing();
+    try {
+        const bool actual = pane_->ActualSize();
+        const Rect window = pane_->Window();
+        const bool wait = actual && app_.objectBox.Width() > 500 && app_.objectBox.Height() > 500;
+        if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
+        RenderImage(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr, nullptr,
+                    nullptr);
+        if (wait) QApplication::restoreOverrideCursor();
+    } catch (int code) {
+        app_.ReportFailure(code);
+    } catch (const std::bad_alloc&) {
+        app_.ReportFailure(kFailureOutOfMemory);
+    }
+    pane_->EndDrawing();
+    ++previewsRendered_;
+    UpdateEnabledStates();
+}
+
+bool EditorDialog::AskUnlock(std::initializer_list<int> panels) {
+    bool any = false;
+    for (int p : panels)
+        any = any || locks_[p];
+    if (!any) return true;
+    if (Ask(kStringUnlock) != platform::Answer::Yes) return false;
+    for (int p : panels)
+        SetLocked(p, false);
+    UpdateEnabledStates();
+    return true;
+}
+
+QString EditorDialog::ChooseFile(bool save) {
+    QFileDialog dialog(this);
+    dialog.setNameFilters(QtNameFilters(FilterString(save ? 511 : 510)));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("as"));
+    dialog.setDirectory(QString::fromStdString(settings_.PathUser));
+    const QStringList filters = dialog.nameFilters();
+    if (settings_.ExtUser >= 1 && settings_.ExtUser <= filters.size())
+        dialog.selectNameFilter(filters[settings_.ExtUser - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QString path = dialog.selectedFiles().first();
+    settings_.PathUser = std::string(platform::FolderPart(path.toStdString()));
+    settings_.ExtUser = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return path;
+}
+
+void EditorDialog::LoadFile(const QString& file) {
+    const std::string path = file.toStdString();
+    const std::string ext = Lower(std::string(palette::ExtensionOf(path)));
+    RecordUndoStep();
+    if (ext == "as") {
+        LoadStyleFile(path, app_.style, app_.stateFile, *this);
+    } else if (ext == "as1") {
+        stylePalette_.Load(path, true);
+    } else if (ext == "as2") {
+        if (AskUnlock({2})) texturePalette_.Load(path, true);
+    } else if (ext == "as3") {
+        if (AskUnlock({3})) environmentPalette_.Load(path, true);
+    } else if (ext == "ass" || ext == "asz") {
+        Tell("Themes and backup packs cannot be opened by this version yet.");
+    }
+    Refresh();
+    RequestPreview();
+}
+
+void EditorDialog::SaveFile(const QString& file) {
+    const std::string path = file.toStdString();
+    const std::string ext = Lower(std::string(palette::ExtensionOf(path)));
+    bool saved = true;
+    if (ext == "as") {
+        saved = SaveStyleFile(path, app_.style);
+        if (saved) stylePalette_.Add(path);
+    } else if (ext == "as1") {
+        saved = stylePalette_.Save(path);
+    } else if (ext == "as2") {
+        saved = texturePalette_.Save(path);
+    } else if (ext == "as3") {
+        saved = environmentPalette_.Save(path);
+    } else if (ext == "ass" || ext == "asz") {
+        Tell("Themes and backup packs cannot be saved by this version yet.");
+        return;
+    } else {
+        saved = SaveStyleFile(path, app_.style);
+    }
+    if (!saved) Tell("Could not save " + path);
+    SyncPalettes();
+}
+
+void EditorDialog::AddStyles() {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QString(), QString::fromStdString(settings_.PathUser),
+                                      QtNameFilters(FilterString(512)).join(QStringLiteral(";;")));
+    if (files.isEmpty()) return;
+    RecordUndoStep();
+    for (const QString& f : files)
+        stylePalette_.Add(f.toStdString());
+    settings_.PathUser = std::string(platform::FolderPart(files.first().toStdString()));
+    SyncPalettes();
+}
+
+void EditorDialog::AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
+                             bool texture) {
+    (void)filter;
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, QString(), QString::fromStdString(folder),
+                                      QtNameFilters(FilterString(513)).join(QStringLiteral(";;")));
+    if (files.isEmpty()) return;
+    RecordUndoStep();
+    char* bound = texture ? app_.style.PathTexture : app_.style.PathForeGround;
+    for (const QString& f : files) {
+        std::string chosen = f.toStdString();
+        if (settings_.CopyRastra && *app_.style.PathDefault) {
+            const std::string copy =
+                platform::JoinPath(app_.style.PathDefault, std::string(platform::FileNamePart(chosen)));
+            if (QFile::copy(f, QString::fromStdString(copy))) {
+                chosen = copy;
+            } else {
+                char text[1024];
+                std::snprintf(text, sizeof text, FilterString(906), copy.c_str());
+                Tell(text);
+            }
+        }
+        if (chosen.size() < kPathBufferSize) std::snprintf(bound, kPathBufferSize, "%s", chosen.c_str());
+        palette.SyncWithCurrentImage();
+    }
+    folder = std::string(platform::FolderPart(files.first().toStdString()));
+    box->Sync();
+    RequestPreview();
+}
+
+void EditorDialog::RunSettingDialog() {
+    SettingDialog dialog(app_.style, settings_, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        tabs_->SetGroupShown(settings_.MotionUiDisp != 0);
+        tabs_->ShowPage(tabs_->Current());
+        RequestPreview();
+    }
+}
+
+void EditorDialog::Command(int id) {
+    StyleParameters& s = app_.style;
+    auto checked = [this](int control) {
+        auto* b = dynamic_cast<QAbstractButton*>(FindControl(this, control));
+        return b && b->isChecked() ? 1 : 0;
+    };
+    switch (id) {
+        case kIdOk:
+            FinalRenderAndClose();
+            return;
+        case kIdCancel:
+            reject();
+            return;
+        case kIdUndo:
+            Undo();
+            return;
+        case kIdRedo:
+            Redo();
+            return;
+        case kIdLoad:
+            if (const QString f = ChooseFile(false); !f.isEmpty()) LoadFile(f);
+            return;
+        case kIdSave:
+            if (const QString f = ChooseFile(true); !f.isEmpty()) SaveFile(f);
+            return;
+        case kIdSetting:
+            RunSettingDialog();
+            return;
+        case kIdHelp:
+            platform::OpenHelp(app_.helpFile, 0);
+            return;
+        case kIdZoom:
+            pane_->SetMode(!pane_->ActualSize());
+            UpdateEnabledStates();
+            return;
+        case kIdStyleAdd:
+            AddStyles();
+            return;
+        case kIdStyleDelete:
+            if (stylePalette_.Current() >= stylePalette_.MinCount()) {
+                RecordUndoStep(true);
+                stylePalette_.DeleteCurrent();
+                SyncPalettes();
+            }
+            UpdateEnabledStates();
+            return;
+        case kIdTextureAdd:
+            AddImages(texturePalette_, textureBox_, settings_.PathUserTexture, settings_.ExtUserTexture,
+                      true);
+            return;
+        case kIdEnvironmentAdd:
+            AddImages(environmentPalette_, environmentBox_, settings_.PathUserForeground,
+                      settings_.ExtUserForeground, false);
+            return;
+        case kIdTextureDelete:
+        case kIdEnvironmentDelete: {
+            ImagePalette& p = id == kIdTextureDelete ? texturePalette_ : environmentPalette_;
+            if (p.Current() >= p.MinCount()) {
+                RecordUndoStep();
+                p.DeleteCurrent();
+                SyncPalettes();
+            }
+            return;
+        }
+        case kIdReverse:
+            RecordUndoStep();
+            s.BevelRvs = checked(kIdReverse);
+            FindControl(this, kIdProfile)->update();
+            RequestPreview();
+            return;
+        case kIdImageColor:
+            RecordUndoStep();
+            s.Through = checked(kIdImageColor);
+            UpdateEnabledStates();
+            RequestPreview();
+            return;
+        case kIdShadowPrimary:
+        case kIdShadowSecondary:
+            RecordUndoStep();
+            (id == kIdShadowPrimary ? s.ShadowEnableMain : s.ShadowEnableSub) = checked(id);
+            UpdateEnabledStates();
+            RequestPreview();
+            return;
+        case kIdPrimaryLight:
+        case kIdSecondaryLight:
+        case kIdAmbientLight:
+            SelectLight(kLightPrimary - (id - kIdPrimaryLight));
+            return;
+        default:
+            if (id >= kIdLockFirst && id < kIdLockFirst + kPanelCount) {
+                SetLocked(id - kIdLockFirst, !locks_[id - kIdLockFirst]);
+                UpdateEnabledStates();
+                tabs_->update();
+            }
+    }
+}
+
+bool EditorDialog::FinalRenderAndClose() {
+    bool done = false;
+    try {
+        done = FinalRender(
+            this,
+            [this](ProgressSink* sink, const volatile int* cancel) {
+                return RenderImage(app_, *app_.colour, *app_.mask, nullptr, sink, cancel);
+            },
+            [this] { host_.WriteImage(); });
+    } catch (int code) {
+        app_.ReportFailure(code);
+        return false;
+    } catch (const std::bad_alloc&) {
+        app_.ReportFailure(kFailureOutOfMemory);
+        return false;
+    }
+    if (done) accept();
+    return done;
+}
+
+void EditorDialog::SaveLastState() {
+    for (int i = 0; i < kPanelCount; ++i)
+        settings_.Lock[i] = locks_[i] ? 1 : 0;
+    settings_.Channel = channel_;
+    settings_.Page = tabs_->Current();
+    const QPoint p = tabs_->GetPosition();
+    settings_.PosX = p.x();
+    settings_.PosY = p.y();
+    WriteSettings(app_.stateFile, app_.style, settings_,
+                  {&stylePalette_, &texturePalette_, &environmentPalette_});
+}
+
+void EditorDialog::done(int result) {
+    if (!closing_) {
+        closing_ = true;
+        startUpTimer_.stop();
+        SaveLastState();
+    }
+    QDialog::done(result);
+}
+
+void EditorDialog::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    reject();
+}
+
+}  // namespace editor

@@ -1,0 +1,179 @@
+// The editor dialog: every field of the live style bound to a control on five pages, a live preview,
+// undo and redo of whole styles, group locks, the three palettes, loading and saving, the Setting dialog
+// and help. OK renders the whole picture with the progress window and hands it to the host; however the
+// dialog closes, the style and the settings are saved into the last-state file.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/bitmap_button.h"
+#include "editor/palette_box.h"
+#include "editor/preview_pane.h"
+#include "editor/tab_strip.h"
+#include "editor/undo_history.h"
+#include "editor/value_slider.h"
+#include "filter/application.h"
+#include "filter/module_dialogs.h"
+#include "library/image_palette.h"
+#include "library/palette_list.h"
+#include "library/settings.h"
+#include "library/style_file.h"
+
+namespace editor {
+
+// Control ids of the dialog.
+enum EditorControl {
+    kIdOk = 1,
+    kIdCancel = 2,
+    kIdPreview = 1300,
+    kIdUndo = 1301,
+    kIdRedo = 1302,
+    kIdLoad = 1303,
+    kIdSave = 1304,
+    kIdSetting = 1305,
+    kIdHelp = 1306,
+    kIdZoom = 1350,
+    kIdMotion = 1352,
+    kIdCapture = 1353,
+    kIdStyleAdd = 1400,
+    kIdStyleDelete = 1401,
+    kIdFrame = 1500,
+    kIdStatus = 1501,
+    kIdTabs = 1502,
+    kIdLockFirst = 1600,
+    kIdStylePalette = 1702,
+    kIdProfile = 2000,
+    kIdReverse = 2019,
+    kIdImageColor = 2100,
+    kIdColourPicker = 2101,
+    kIdTexturePalette = 2200,
+    kIdTextureAdd = 2201,
+    kIdTextureDelete = 2202,
+    kIdEnvironmentPalette = 2300,
+    kIdEnvironmentAdd = 2301,
+    kIdEnvironmentDelete = 2302,
+    kIdDirection = 2400,
+    kIdAngleVertical = 2403,
+    kIdAngleHorizontal = 2404,
+    kIdIntensity = 2406,
+    kIdPrimaryLight = 2408,
+    kIdSecondaryLight = 2409,
+    kIdAmbientLight = 2410,
+    kIdShadowPrimary = 2706,
+    kIdShadowSecondary = 2707,
+};
+
+// The groups a lock keeps, in the order of the pages.
+constexpr int kPanelCount = 5;
+
+class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient {
+  public:
+    EditorDialog(Application& app, EditorHost& host, QWidget* parent = nullptr);
+    ~EditorDialog() override;
+
+    // PaletteHost: the palettes' notices arrive as the dialog's change messages.
+    void SendNotice(int phase, int controlId) override;
+    void PostNotice(int phase, int controlId) override;
+    // StyleFileClient: a locked group keeps its values; a loaded style's name and every control follow.
+    bool PanelLocked(StylePanel panel) const override;
+    void SetCurrentStyleName(const std::string& name) override;
+    void Refresh() override;
+
+    // The pieces, for tests and the screenshot tool.
+    UndoHistory& History() { return history_; }
+    PreviewPane& Pane() { return *pane_; }
+    TabStrip& Tabs() { return *tabs_; }
+    PaletteList& StylePalette() { return stylePalette_; }
+    ImagePalette& TexturePalette() { return texturePalette_; }
+    ImagePalette& EnvironmentPalette() { return environmentPalette_; }
+    EditorSettings& Settings() { return settings_; }
+    bool Locked(int panel) const { return locks_[panel]; }
+    void SetLocked(int panel, bool locked);
+    int LightChannel() const { return channel_; }
+    void SelectLight(int channel);
+    int PreviewsRendered() const { return previewsRendered_; }
+    bool StartUpDone() const { return startUpDone_; }
+
+    // The commands of the buttons, as a click runs them.
+    void Command(int id);
+    void RecordUndoStep(bool keepPaletteChoice = false);
+    void Undo();
+    void Redo();
+    // Loads or saves `path` by its extension, as the Load and Save buttons do after their file dialogs.
+    void LoadFile(const QString& path);
+    void SaveFile(const QString& path);
+    // OK's final render; false when it was cancelled (the dialog stays open).
+    bool FinalRenderAndClose();
+    // Updates which controls are usable.
+    void UpdateEnabledStates();
+
+  protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void done(int result) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    struct Slider {
+        ValueSlider* slider;
+        ValueField* field;
+    };
+
+    void BuildTemplate();
+    void BindControls();
+    void OnStartUpTimer();
+    void OnChange(int phase, int controlId);
+    void RenderPreview();
+    void RequestPreview();
+    bool AskUnlock(std::initializer_list<int> panels);
+    void SaveLastState();
+    void RunSettingDialog();
+    void AddStyles();
+    void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
+                   bool texture);
+    void SyncPalettes();
+    void SyncColourFromRgb();
+    QString ChooseFile(bool save);
+
+    // Building blocks of the template, positions in dialog units.
+    // A slider row: label, slider and field; `field` may be a field of a special kind.
+    Slider AddSlider(QWidget* page, int y, const char* caption, int sliderId, int fieldId, int labelId,
+                     ValueField* field = nullptr, int labelX = 8, int sliderX = 74);
+    QCheckBox* AddCheck(QWidget* page, int x, int y, int w, const char* caption, int id);
+    BitmapButton* AddButton(QWidget* parent, int x, int y, int w, int h, int id, int glyph);
+
+    Application& app_;
+    EditorHost& host_;
+    UndoHistory history_;
+    std::array<bool, kPanelCount> locks_{};
+    int channel_ = 2;
+    int previewsRendered_ = 0;
+    bool startUpDone_ = false;
+    bool closing_ = false;
+    EditorSettings settings_;
+
+    PaletteList stylePalette_;
+    ImagePalette texturePalette_;
+    ImagePalette environmentPalette_;
+
+    PreviewPane* pane_ = nullptr;
+    TabStrip* tabs_ = nullptr;
+    PaletteBox* styleBox_ = nullptr;
+    PaletteBox* textureBox_ = nullptr;
+    PaletteBox* environmentBox_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* swatch_ = nullptr;
+    ValueSlider* intensity_ = nullptr;
+    std::vector<Slider> sliders_;
+    QTimer startUpTimer_;
+    int32_t ambientAngles_[2] = {0, 0};  // the ambient channel's own pair, kept nowhere
+};
+
+}  // namespace editor

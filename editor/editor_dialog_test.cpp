@@ -1,0 +1,209 @@
+#include "editor/editor_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+#include "editor/control_ids.h"
+#include "editor/dialog_messages.h"
+#include "filter/render_driver.h"
+#include "library/style_file.h"
+#include "platform/ui_services.h"
+#include "testdata/disc_run.h"
+#include "testdata/module_copy.h"
+
+namespace editor {
+namespace {
+
+// An editor over a 160 x 120 picture with one disc, in a module folder of its own.
+struct EditorFixture : testing::Test {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scope{&ui};
+    ModuleCopy module{SHEENOVA_BIN_DIR};
+    Application app{module.Path()};
+    int globals = 0;
+    DiscHost host{app};
+    std::unique_ptr<EditorDialog> dialog;
+
+    void SetUp() override {
+        ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 160, 120}, nullptr}), 1);
+        Open();
+    }
+    void Open() {
+        dialog = std::make_unique<EditorDialog>(app, host);
+        dialog->show();
+        while (!dialog->StartUpDone())
+            QApplication::processEvents();
+        Settle();
+    }
+    // Lets every queued message (notices, preview requests) be handled.
+    void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    ValueSlider* SliderOf(int id) { return dynamic_cast<ValueSlider*>(FindControl(dialog.get(), id)); }
+    // A drag on slider `id` that ends at the value nearest `value`, as the mouse makes it.
+    void Drag(int id, int value) {
+        ValueSlider* s = SliderOf(id);
+        dialog->Tabs().ShowPage(id == 2003 ? 0 : dialog->Tabs().Current());
+        const int x = s->TrackLeft() + (value - s->MinValue()) * (s->TrackRight() - s->TrackLeft()) /
+                                           (s->MaxValue() - s->MinValue());
+        s->Track(x, 1, kPhaseAboutToChange);
+        s->Track(x, 1, kPhaseFinished);
+        Settle();
+    }
+    bool Enabled(int id) { return FindControl(dialog.get(), id)->isEnabled(); }
+};
+
+TEST_F(EditorFixture, UndoKeepsTheLast64StepsAndRedoReturnsToTheLiveState) {
+    // 70 changes of Height: 1, 2, ... 70 on a fresh default.
+    app.style.Height = 100;
+    for (int v = 1; v <= 70; ++v)
+        Drag(2003, v);
+    const int last = app.style.Height;
+    EXPECT_EQ(dialog->History().Count(), 64);
+    EXPECT_TRUE(Enabled(kIdUndo));
+    EXPECT_FALSE(Enabled(kIdRedo));
+    // Undo right after a change puts the live state into the history; redo comes back to it.
+    dialog->Command(kIdUndo);
+    const int afterOneUndo = app.style.Height;
+    EXPECT_NE(afterOneUndo, last);
+    EXPECT_TRUE(Enabled(kIdRedo));
+    dialog->Command(kIdRedo);
+    EXPECT_EQ(app.style.Height, last);
+    // Undo stops at the oldest kept snapshot.
+    for (int i = 0; i < 100; ++i)
+        dialog->Command(kIdUndo);
+    EXPECT_EQ(dialog->History().Position(), 0);
+    EXPECT_FALSE(Enabled(kIdUndo));
+    const int oldest = app.style.Height;
+    EXPECT_GT(oldest, 1) << "the first changes were dropped";
+    // A change after undos drops the steps that could have been redone.
+    dialog->Command(kIdRedo);
+    dialog->Command(kIdRedo);
+    Drag(2003, 90);
+    EXPECT_EQ(dialog->History().Count(), dialog->History().Position());
+    EXPECT_FALSE(Enabled(kIdRedo));
+}
+
+TEST_F(EditorFixture, ChoosingAStyleKeepsTheGroupsThatAreLocked) {
+    dialog->Command(kIdLockFirst);  // Shape
+    ASSERT_TRUE(dialog->Locked(0));
+    app.style.Height = 33;
+    app.style.Length = 44;
+    const StyleParameters before = app.style;
+    PaletteList& styles = dialog->StylePalette();
+    int gold = -1;
+    for (int i = 0; i < styles.Count(); ++i)
+        if (styles.GetFileName(i) == "Gold.as") gold = i;
+    ASSERT_GE(gold, 0);
+    styles.UserSelect(gold);
+    Settle();
+    EXPECT_EQ(app.style.Height, 33);
+    EXPECT_EQ(app.style.Length, 44);
+    EXPECT_NE(app.style.ColorR, before.ColorR) << "the Material group was loaded";
+    EXPECT_TRUE(Enabled(kIdUndo));
+}
+
+TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
+    EXPECT_TRUE(Enabled(kIdMotion));
+    for (int i = 0; i < kPanelCount; ++i)
+        dialog->Command(kIdLockFirst + i);
+    EXPECT_FALSE(Enabled(kIdMotion));
+    EXPECT_FALSE(Enabled(kIdCapture));
+    EXPECT_FALSE(Enabled(kIdStylePalette));
+    dialog->Command(kIdLockFirst + 2);
+    EXPECT_TRUE(Enabled(kIdStylePalette));
+}
+
+TEST_F(EditorFixture, CancelSavesTheEditedStyleAndTheNextOpeningStartsFromIt) {
+    Drag(2003, 37);
+    const int edited = app.style.Height;
+    dialog->Command(kIdCancel);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(host.writes, 0);
+    app.style = DefaultStyleParameters();
+    Open();
+    EXPECT_EQ(app.style.Height, edited);
+    EXPECT_EQ(SliderOf(2003)->Value(), edited);
+}
+
+TEST_F(EditorFixture, LoadAndSaveGoByTheExtension) {
+    // A style file round trip.
+    Drag(2003, 42);
+    const int height = app.style.Height;
+    dialog->SaveFile(QString::fromStdString(module / "mine.as"));
+    EXPECT_NE(ReadFile(module / "mine.as").find("Height"), std::string::npos);
+    EXPECT_EQ(dialog->StylePalette().GetPath(dialog->StylePalette().Current()), module / "mine.as");
+    Drag(2003, 80);
+    dialog->LoadFile(QString::fromStdString(module / "mine.as"));
+    EXPECT_EQ(app.style.Height, height);
+    // Palette lists: a style list read back into an emptied palette.
+    const int styles = dialog->StylePalette().Count();
+    dialog->SaveFile(QString::fromStdString(module / "list.as1"));
+    dialog->StylePalette().Clear();
+    dialog->LoadFile(QString::fromStdString(module / "list.as1"));
+    EXPECT_EQ(dialog->StylePalette().Count(), styles);
+    // Image palette lists, and the question before a locked group is replaced.
+    dialog->SaveFile(QString::fromStdString(module / "textures.as2"));
+    EXPECT_NE(ReadFile(module / "textures.as2").find("[TEXTURE]"), std::string::npos);
+    dialog->Command(kIdLockFirst + 2);
+    ui.QueueAnswer(platform::Answer::No);
+    dialog->LoadFile(QString::fromStdString(module / "textures.as2"));
+    EXPECT_TRUE(dialog->Locked(2)) << "No keeps the lock and cancels the load";
+    ui.QueueAnswer(platform::Answer::Yes);
+    dialog->LoadFile(QString::fromStdString(module / "textures.as2"));
+    EXPECT_FALSE(dialog->Locked(2));
+    dialog->SaveFile(QString::fromStdString(module / "environments.as3"));
+    EXPECT_NE(ReadFile(module / "environments.as3").find("[FOREGROUND]"), std::string::npos);
+    // Themes and packs are announced, not silently ignored.
+    const std::size_t shown = ui.shown.size();
+    dialog->LoadFile(QString::fromStdString(module / "theme.ass"));
+    EXPECT_EQ(ui.shown.size(), shown + 1);
+}
+
+TEST_F(EditorFixture, OkRendersTheWholePictureAsARunWithoutTheDialog) {
+    Drag(2003, 55);
+    const StyleParameters style = app.style;
+    dialog->Command(kIdOk);
+    ASSERT_EQ(host.writes, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    // The same style rendered straight into a fresh run of the same picture.
+    Application direct{module.Path()};
+    int g = 0;
+    ASSERT_EQ(direct.Open(&g, RunHost{{0, 0, 160, 120}, nullptr}), 1);
+    PaintDisc(direct);
+    direct.style = style;
+    ASSERT_EQ(RenderImage(direct, *direct.colour, *direct.mask, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(host.written.ImageBytes(), direct.colour->ImageBytes());
+    EXPECT_EQ(std::memcmp(host.written.Pixel(0, 0), direct.colour->Pixel(0, 0), direct.colour->ImageBytes()),
+              0);
+}
+
+TEST_F(EditorFixture, NoObjectAsksWhetherToExplain) {
+    struct FlatHost : DiscHost {
+        using DiscHost::DiscHost;
+        Application* a = nullptr;
+        bool ReadImage() override {
+            DiscHost::ReadImage();
+            a->mask->Fill(255);
+            a->wholeImage = true;
+            return true;
+        }
+    } flat{app};
+    flat.a = &app;
+    dialog = std::make_unique<EditorDialog>(app, flat);
+    const std::size_t shown = ui.shown.size();
+    while (!dialog->StartUpDone())
+        QApplication::processEvents();
+    ASSERT_EQ(ui.shown.size(), shown + 1);
+    EXPECT_NE(ui.shown.back().text.find("Object has not selected."), std::string::npos);
+    EXPECT_EQ(ui.shown.back().buttons, platform::Buttons::YesNo);
+}
+
+}  // namespace
+}  // namespace editor

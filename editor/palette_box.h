@@ -1,0 +1,40 @@
+// The drop-down boxes of the three palettes. The palette (the library's PaletteList or ImagePalette)
+// keeps the list; the box shows it, hands the user's choice and the right-click menu's commands to it,
+// and, for the image palettes, draws every item as its thumbnail.
+#pragma once
+
+#include <QComboBox>
+
+#include "library/image_palette.h"
+#include "library/palette_list.h"
+
+namespace editor {
+
+class PaletteBox : public QComboBox {
+  public:
+    // `palette` is not owned; an ImagePalette is drawn with its thumbnails.
+    PaletteBox(PaletteList& palette, QWidget* parent = nullptr);
+
+    // Shows the palette's items and choice again.
+    void Sync();
+    // The thumbnail side that fits this box's width (the list less its frame and a scroll bar).
+    int ThumbSizeForWidth() const;
+    PaletteList& Palette() { return palette_; }
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    ImagePalette* Images() const { return dynamic_cast<ImagePalette*>(&palette_); }
+
+    PaletteList& palette_;
+    bool syncing_ = false;
+};
+
+// Paints item i of an image palette into `rect`: its thumbnail stretched, the none or invalid text on it,
+// and a frame in the active-caption colour when it is chosen.
+void PaintImageItem(class QPainter& painter, ImagePalette& palette, int i, const QRect& rect, bool chosen,
+                    const QWidget* w);
+
+}  // namespace editor
