@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
+#include "editor/editor_dialog.h"
 #include "editor/preview_pane.h"
 #include "filter/render_driver.h"
 #include "library/style_file.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
+#include "testdata/module_copy.h"
 
 namespace {
 
@@ -92,6 +95,55 @@ void BM_PreviewAfterHeightChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreviewAfterHeightChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same inside the real editor dialog: a value typed into a slider's field, to the repainted preview.
+struct DialogSession {
+    platform::ScriptedUi quiet;
+    platform::ScopedUi scope{&quiet};
+    ModuleCopy module{SHEENOVA_BIN_DIR};
+    Application app{module.Path()};
+    int globals = 0;
+    DiscHost host{app};
+    std::unique_ptr<editor::EditorDialog> dialog;
+
+    DialogSession() {
+        app.Open(&globals, RunHost{{0, 0, 2000, 2000}, nullptr});
+        dialog = std::make_unique<editor::EditorDialog>(app, host);
+        dialog->show();
+        while (!dialog->StartUpDone() || dialog->PreviewsRendered() == 0)
+            QCoreApplication::processEvents();
+    }
+    // Moves the slider between two values, whichever it does not hold now.
+    void Change(int sliderId, int a, int b) {
+        auto* slider = dynamic_cast<editor::ValueSlider*>(editor::FindControl(dialog.get(), sliderId));
+        const int value = slider->Value() == a ? b : a;
+        const int before = dialog->PreviewsRendered();
+        editor::SendDialogMessage(dialog.get(), editor::kMessageChange, editor::kPhaseAboutToChange,
+                                  sliderId);
+        slider->SetValue(value, false);
+        while (dialog->PreviewsRendered() == before)
+            QCoreApplication::processEvents();
+    }
+};
+
+DialogSession& TheDialog() {
+    static DialogSession session;
+    return session;
+}
+
+void BM_DialogColourChange(benchmark::State& state) {
+    DialogSession& s = TheDialog();
+    for (auto _ : state)
+        s.Change(2105, 200, 120);
+}
+BENCHMARK(BM_DialogColourChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DialogHeightChange(benchmark::State& state) {
+    DialogSession& s = TheDialog();
+    for (auto _ : state)
+        s.Change(2003, 60, 40);
+}
+BENCHMARK(BM_DialogHeightChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -207,3 +207,19 @@ TEST_F(EditorFixture, NoObjectAsksWhetherToExplain) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+TEST_F(EditorFixture, ATypedValueRendersAPreview) {
+    auto* slider = SliderOf(2105);
+    for (int value : {200, 120, 200}) {
+        const int before = dialog->PreviewsRendered();
+        SendDialogMessage(dialog.get(), kMessageChange, kPhaseAboutToChange, 2105);
+        EXPECT_TRUE(slider->SetValue(value, false));
+        for (int i = 0; i < 50 && dialog->PreviewsRendered() == before; ++i)
+            QApplication::processEvents();
+        EXPECT_GT(dialog->PreviewsRendered(), before) << value;
+    }
+}
+}  // namespace
+}  // namespace editor
