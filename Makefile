@@ -1,9 +1,9 @@
-# The two commands of the README: `make demo` and `make test`.
+# The commands of the README: `make demo`, `make test` and `make gallery`.
 # Both install missing Debian packages, configure once and build incrementally.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: demo test deps build bench clean screenshots
+.PHONY: demo test gallery deps build bench clean screenshots
 
 deps:
 	@./tools/install-deps.sh
@@ -19,6 +19,9 @@ test: build
 
 demo: build
 	./tools/demo.sh $(BUILD)
+
+gallery: build
+	./tools/gallery.sh $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target engine_bench

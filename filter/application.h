@@ -81,6 +81,10 @@ class Application {
     std::string environmentCachePath;
     Rect objectBox;
     bool wholeImage = false;
+    // The object is the layer's own transparency (no selection): its fully transparent pixels hold the
+    // nearest visible colour in `colour` (FillHiddenColours), and a preview shows the result over a
+    // checkerboard the way WriteHostImage will blend it (BlendResultPixel), never over those pixels.
+    bool objectIsTransparency = false;
 
     // Data paths, built at every open from the module folder.
     std::string stateFile;  // "Shader.as": the last style and all settings

@@ -38,6 +38,7 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
     const bool selection = record.haveMask != 0;
     const bool transparency = !selection && HasTransparencyPlane(record, stride);
     app.wholeImage = !selection && !transparency;
+    app.objectIsTransparency = transparency;
     int minX = width, minY = height, maxX = -1, maxY = -1;
 
     const int rows = std::max(rowsPerStrip, 1);
@@ -86,7 +87,63 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
         }
     }
     app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
+    if (transparency) FillHiddenColours(colour, mask);
     return error;
+}
+
+void FillHiddenColours(IMAGE& colour, IMAGE& mask) {
+    const int width = colour.Width(), height = colour.Height();
+    if (width <= 0 || height <= 0 || mask.Width() != width || mask.Height() != height) return;
+    // Chamfer distances (3 straight, 4 diagonal) to the nearest pixel with coverage, in two sweeps; a
+    // pixel that comes nearer through a neighbour takes that neighbour's colour.
+    IMAGE distance;
+    distance.Create(width, height, 16);
+    bool covered = false, hidden = false;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* m = mask.Pixel(y, 0);
+        uint16_t* d = distance.PixelAs<uint16_t>(y, 0);
+        for (int x = 0; x < width; ++x) {
+            d[x] = m[x] ? 0 : UINT16_MAX;
+            covered |= m[x] != 0;
+            hidden |= m[x] == 0;
+        }
+    }
+    if (!covered || !hidden) return;
+    const int64_t colourStride = colour.Stride(), distanceStride = distance.Stride() / 2;
+    auto take = [](uint16_t* d, uint8_t* c, int x, const uint16_t* dn, const uint8_t* cn, int xn, int cost) {
+        const int candidate = dn[xn] + cost;
+        if (candidate >= d[x]) return;
+        d[x] = static_cast<uint16_t>(candidate);
+        std::copy(cn + xn * 3, cn + xn * 3 + 3, c + x * 3);
+    };
+    for (int y = 0; y < height; ++y) {
+        uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
+        uint8_t* c = colour.Rows(y, 1, 0);
+        const uint16_t* dp = y > 0 ? d - distanceStride : nullptr;
+        const uint8_t* cp = y > 0 ? c - colourStride : nullptr;
+        for (int x = 0; x < width; ++x) {
+            if (d[x] == 0) continue;
+            if (x > 0) take(d, c, x, d, c, x - 1, 3);
+            if (!dp) continue;
+            if (x > 0) take(d, c, x, dp, cp, x - 1, 4);
+            take(d, c, x, dp, cp, x, 3);
+            if (x + 1 < width) take(d, c, x, dp, cp, x + 1, 4);
+        }
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
+        uint8_t* c = colour.Rows(y, 1, 0);
+        const uint16_t* dn = y + 1 < height ? d + distanceStride : nullptr;
+        const uint8_t* cn = y + 1 < height ? c + colourStride : nullptr;
+        for (int x = width - 1; x >= 0; --x) {
+            if (d[x] == 0) continue;
+            if (x + 1 < width) take(d, c, x, d, c, x + 1, 3);
+            if (!dn) continue;
+            if (x + 1 < width) take(d, c, x, dn, cn, x + 1, 4);
+            take(d, c, x, dn, cn, x, 3);
+            if (x > 0) take(d, c, x, dn, cn, x - 1, 4);
+        }
+    }
 }
 
 void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
@@ -113,8 +170,16 @@ void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transpar
             out[p] = p < 3 ? static_cast<uint8_t>(res[p]) : static_cast<uint8_t>(a);
         return;
     }
+    // Partly covered over a layer that carries its own transparency t (rule 4, issue 15): the colour moves
+    // towards the result by a / max(a, t) rather than by a / 255. The layer's transparency already holds
+    // the edge's coverage, so blending by the coverage again would darken every soft edge with the
+    // colour that transparent pixels hide. With t = 255 this is the Part's rule; with t <= a the colour
+    // is the rendered one.
+    const int t = in[3];
+    const int reach = std::max(a, t);
     for (int p = 0; p < planes; ++p)
-        out[p] = p < 3 ? blend(p) : static_cast<uint8_t>(std::max<int>(a, in[p]));
+        out[p] = p < 3 ? static_cast<uint8_t>(in[p] + (res[p] - in[p]) * a / reach)
+                       : static_cast<uint8_t>(std::max<int>(a, in[p]));
 }
 
 PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip) {

@@ -34,20 +34,21 @@ TEST(WriteBack, BlendingRules) {
         {"transparency, outside, kept", 4, true, false, {7, 8, 9, 77}, 0, {7, 8, 9, 77}},
         {"transparency, outside, erased", 4, true, true, {7, 8, 9, 77}, 0, {7, 8, 9, 0}},
         {"transparency, covered", 4, true, false, {7, 8, 9, 77}, 255, {0, 100, 200, 255}},
+        // Issue 15 changed these two: the colour moves by a / max(a, t), not by a / 255 (EdgeRule below).
         {"transparency, partly covered keeps the larger alpha",
          4,
          true,
          false,
          {200, 100, 0, 200},
          128,
-         {100, 100, 100, 200}},
+         {72, 100, 128, 200}},
         {"transparency, partly covered raises a lower alpha",
          4,
          true,
          false,
          {200, 100, 0, 50},
          128,
-         {100, 100, 100, 128}},
+         {0, 100, 200, 128}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +62,67 @@ TEST(WriteBack, BlendingRules) {
     BlendResultPixel(pixel, pixel, 3, false, false, 0, 100, 200, 128);
     EXPECT_EQ(pixel[0], 100);
     EXPECT_EQ(pixel[2], 100);
+}
+
+// The write-back of a partly covered pixel over a layer with a transparency plane (issue 15): colour
+// planes in + (res - in) * a / max(a, t), truncated toward zero, transparency max(a, t).
+TEST(WriteBack, EdgeRule) {
+    struct Case {
+        const char* what;
+        uint8_t in[3];
+        int t;
+        int res[3];
+        int a;
+        uint8_t out[4];
+    };
+    const Case cases[] = {
+        {"t = 255 is the Part's rule (its example)",
+         {200, 100, 0},
+         255,
+         {0, 100, 200},
+         128,
+         {100, 100, 100, 255}},
+        {"t = 255, little coverage", {200, 100, 0}, 255, {0, 100, 200}, 1, {200, 100, 0, 255}},
+        {"t = 0 gives the rendered colour", {200, 100, 0}, 0, {0, 100, 200}, 128, {0, 100, 200, 128}},
+        {"t = 0, hidden white under the faintest edge", {255, 255, 255}, 0, {10, 20, 30}, 1, {10, 20, 30, 1}},
+        {"t = a gives the rendered colour", {200, 100, 0}, 128, {0, 100, 200}, 128, {0, 100, 200, 128}},
+        {"t below a gives the rendered colour", {200, 100, 0}, 64, {0, 100, 200}, 200, {0, 100, 200, 200}},
+        {"t above a blends by a / t", {200, 100, 0}, 200, {0, 100, 200}, 100, {100, 100, 100, 200}},
+        {"t above a, a quarter of the way", {200, 100, 0}, 200, {0, 100, 200}, 50, {150, 100, 50, 200}},
+        {"truncated toward zero both ways", {10, 0, 255}, 3, {0, 100, 200}, 2, {4, 66, 219, 3}},
+        {"black text: the edge keeps the rendered colour",
+         {0, 0, 0},
+         77,
+         {180, 140, 60},
+         77,
+         {180, 140, 60, 77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint8_t in[4] = {c.in[0], c.in[1], c.in[2], static_cast<uint8_t>(c.t)};
+        uint8_t out[4] = {1, 2, 3, 4};
+        BlendResultPixel(in, out, 4, true, false, c.res[0], c.res[1], c.res[2], c.a);
+        EXPECT_EQ(std::memcmp(out, c.out, 4), 0)
+            << int(out[0]) << " " << int(out[1]) << " " << int(out[2]) << " " << int(out[3]);
+        // In place, and EraseOut plays no part for covered pixels.
+        uint8_t pixel[4] = {in[0], in[1], in[2], in[3]};
+        BlendResultPixel(pixel, pixel, 4, true, true, c.res[0], c.res[1], c.res[2], c.a);
+        EXPECT_EQ(std::memcmp(pixel, c.out, 4), 0);
+    }
+    // Without a transparency plane nothing changed: the Part's example on three planes, and four planes
+    // that are not transparency.
+    const uint8_t in3[3] = {200, 100, 0};
+    uint8_t out3[3];
+    BlendResultPixel(in3, out3, 3, false, false, 0, 100, 200, 128);
+    EXPECT_EQ(out3[0], 100);
+    EXPECT_EQ(out3[1], 100);
+    EXPECT_EQ(out3[2], 100);
+    const uint8_t in4[4] = {200, 100, 0, 30};
+    uint8_t out4[4];
+    BlendResultPixel(in4, out4, 4, false, false, 0, 100, 200, 128);
+    EXPECT_EQ(out4[0], 0);
+    EXPECT_EQ(out4[2], 200);
+    EXPECT_EQ(out4[3], 128);
 }
 
 TEST(Request, ReferenceDiagonal) {
