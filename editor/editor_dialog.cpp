@@ -614,6 +614,7 @@ void EditorDialog::Redo() {
 void EditorDialog::OnStartUpTimer() {
     startUpTimer_.stop();
     if (!host_.ReadImage()) app_.ReportFailure(kFailureReadHost);
+    pane_->SetTransparentLayer(app_.objectIsTransparency, app_.style.EraseOut != 0);
     pane_->SetSource(app_.colour.get(), app_.mask.get(), true);
     startUpDone_ = true;
     RequestPreview();
@@ -626,6 +627,7 @@ void EditorDialog::OnStartUpTimer() {
 
 void EditorDialog::RenderPreview() {
     if (!pane_->Ready() || closing_) return;
+    pane_->SetTransparentLayer(app_.objectIsTransparency, app_.style.EraseOut != 0);
     pane_->BeginDrawing();
     try {
         const bool actual = pane_->ActualSize();

@@ -8,6 +8,7 @@
 #include "editor/image_draw.h"
 #include "editor/system_colours.h"
 #include "engine/utilities.h"
+#include "filter/render_driver.h"
 
 namespace editor {
 
@@ -106,9 +107,36 @@ void PreviewPane::Composite(bool checker) {
     }
 }
 
+void PreviewPane::CompositeLayer() {
+    IMAGE& colour = TargetColour();
+    IMAGE& mask = TargetMask();
+    IMAGE& source = actualSize_ ? *source_ : fitOriginal;
+    IMAGE& sourceMask = actualSize_ ? *sourceMask_ : fitOriginalMask;
+    const int width = colour.Width(), height = colour.Height();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* c = colour.Pixel(y, 0);
+        const uint8_t* a = mask.Pixel(y, 0);
+        const uint8_t* in = source.Pixel(y, 0);
+        const uint8_t* t = sourceMask.Pixel(y, 0);
+        for (int x = 0; x < width; ++x, c += 3) {
+            // The host's planes are red, green, blue, transparency; the buffers hold blue, green, red.
+            const uint8_t host[4] = {in[x * 3 + 2], in[x * 3 + 1], in[x * 3], t[x]};
+            uint8_t out[4];
+            BlendResultPixel(host, out, 4, true, eraseOut_, c[2], c[1], c[0], a[x]);
+            const int square = ((x >> 3) & 1) != ((y >> 3) & 1) ? 255 : 200;
+            const int cover = 255 - out[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = uint8_t(out[2 - k] + (square - out[2 - k]) * cover / 255);
+        }
+    }
+}
+
 void PreviewPane::EndDrawing() {
     if (!ready_) return;
-    Composite(checker_);
+    if (transparentLayer_)
+        CompositeLayer();
+    else
+        Composite(checker_);
     repaint();
 }
 

@@ -34,6 +34,15 @@ class PreviewPane : public QWidget {
 
     // Composite over a checkerboard instead of the source (a layer whose transparent pixels hide colours).
     void SetCheckerBackground(bool checker) { checker_ = checker; }
+    // The object is the layer's own transparency: the preview shows what the write-back will make of
+    // each pixel (colour and transparency, with or without clearing outside) over a checkerboard, since
+    // the colours under transparent pixels are no picture.
+    void SetTransparentLayer(bool on, bool eraseOut) {
+        transparentLayer_ = on;
+        eraseOut_ = eraseOut;
+    }
+    // The write-back's result over the checkerboard (the Composite of a transparent layer).
+    void CompositeLayer();
 
     bool Ready() const { return ready_; }
     bool ActualSize() const { return actualSize_; }
@@ -69,6 +78,8 @@ class PreviewPane : public QWidget {
     bool actualSize_ = false;
     bool panning_ = false;
     bool checker_ = false;
+    bool transparentLayer_ = false;
+    bool eraseOut_ = false;
     int lastX_ = 0, lastY_ = 0;
     QRect frame_, fitRect_, actualRect_;
     Rect window_;

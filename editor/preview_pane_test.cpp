@@ -139,5 +139,35 @@ TEST_F(PaneFixture, CompositeShowsFullCoverageAsRenderedAndNoneAsTheBackground) 
     EXPECT_EQ(c.Pixel(8, 1)[0], 255);
 }
 
+TEST_F(PaneFixture, ALayersOwnTransparencyShowsTheWriteBackOverTheCheckerboard) {
+    Open(40, 30);
+    pane->SetTransparentLayer(true, false);
+    // Column 0 of the source is transparent (hiding red), the rest opaque; the "render" paints white.
+    for (IMAGE* m : {&pane->fitOriginalMask}) {
+        for (int y = 0; y < m->Height(); ++y)
+            for (int x = 0; x < m->Width(); ++x)
+                m->Pixel(y, x)[0] = x < 10 ? 0 : 255;
+    }
+    for (int y = 0; y < pane->fitOriginal.Height(); ++y)
+        pane->fitOriginal.Pixel(y, 0)[2] = 255;
+    pane->BeginDrawing();
+    IMAGE& c = pane->TargetColour();
+    IMAGE& m = pane->TargetMask();
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x) {
+            uint8_t* p = c.Pixel(y, x);
+            p[0] = p[1] = p[2] = 255;
+            m.Pixel(y, x)[0] = x == 0 ? 0 : x == 1 ? 128 : 255;
+        }
+    pane->EndDrawing();
+    // Outside the object and transparent: the checkerboard, never the hidden red.
+    EXPECT_EQ(c.Pixel(0, 0)[2], 200);
+    EXPECT_EQ(c.Pixel(0, 0)[0], 200);
+    // Half covered on a transparent pixel: the rendered white at coverage 128 over the checkerboard.
+    EXPECT_EQ(c.Pixel(0, 1)[0], 255 + (200 - 255) * 127 / 255);
+    // Covered and opaque: the rendered colour.
+    EXPECT_EQ(c.Pixel(0, 20)[0], 255);
+}
+
 }  // namespace
 }  // namespace editor
