@@ -1,0 +1,116 @@
+#include "library/pack_backup.h"
+
+#include <cstdio>
+
+#include "filter/strings.h"
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+
+namespace {
+
+constexpr int kStringNoStyles = 570;
+constexpr int kStringErrorHeading = 569;
+
+std::string Format(int id, const std::string& a) {
+    char text[1024];
+    std::snprintf(text, sizeof text, FilterString(id), a.c_str());
+    return text;
+}
+
+// Keeps the numbered paths of `section` whose resolved file is in the pack, resolved and renumbered;
+// the first `keepFirst` items stay whatever they are.
+void CutList(platform::ProfileDocument& theme, const char* section, const char* countKey, int keepFirst,
+             int maxCount, const PackBuilder& builder, const std::string& defaultFolder) {
+    const int count = theme.GetInt(section, countKey, 0);
+    std::vector<std::string> kept;
+    for (int i = 1; i <= count; ++i) {
+        const std::string path = theme.GetString(section, palette::PathKey(i), "");
+        if (i <= keepFirst) {
+            kept.push_back(path);
+            continue;
+        }
+        const std::string resolved = builder.Resolve(path, defaultFolder);
+        if (!resolved.empty() && builder.Holds(resolved)) kept.push_back(resolved);
+    }
+    theme.SetString(section, countKey, std::to_string(kept.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        theme.SetString(section, palette::PathKey(static_cast<int>(i) + 1), platform::Quoted(kept[i]));
+    for (int i = static_cast<int>(kept.size()) + 1; i <= std::max(count, maxCount); ++i)
+        theme.DeleteKey(section, palette::PathKey(i));
+}
+
+}  // namespace
+
+bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath, PackBuilder& builder) {
+    builder = PackBuilder{};
+    builder.workFolder = s.workFolder;
+    builder.packPath = packPath;
+    const std::string theme = platform::JoinPath(s.styleFolder, "temp.ass");
+    platform::ProfileDocument().Save(theme);
+
+    if (s.styles.Count() == 0) builder.errors.push_back(FilterString(kStringNoStyles));
+    for (int i = 0; i < s.styles.Count(); ++i) {
+        if (scope == kBackupCurrentStyle && i != s.styles.Current()) continue;
+        const std::string style = s.styles.GetPath(i);
+        const std::size_t before = builder.entries.size();
+        if (!builder.AddPackEntry(style, s.styleFolder)) continue;
+        if (builder.entries.size() == before) continue;  // the same file twice: packed once
+        const std::string added = builder.entries.back().sourcePath;
+        platform::ProfileDocument doc;
+        doc.Load(added);
+        const std::string texture = doc.GetString("TEXTURE", "Filename", "");
+        const std::string environment = doc.GetString("FOREGROUND", "Filename", "");
+        if (!texture.empty()) builder.AddPackEntry(texture, s.textureFolder);
+        if (!environment.empty()) builder.AddPackEntry(environment, s.foregroundFolder);
+        ++builder.styles;
+    }
+    if (scope == kBackupComplete) {
+        for (int i = s.textures.MinCount(); i < s.textures.Count(); ++i)
+            if (!s.textures.GetPath(i).empty()) builder.AddPackEntry(s.textures.GetPath(i), s.textureFolder);
+        for (int i = s.environments.MinCount(); i < s.environments.Count(); ++i)
+            if (!s.environments.GetPath(i).empty())
+                builder.AddPackEntry(s.environments.GetPath(i), s.foregroundFolder);
+    }
+    if (!builder.errors.empty()) return false;
+
+    s.styles.Save(theme);
+    s.textures.Save(theme);
+    s.environments.Save(theme);
+    platform::ProfileDocument doc;
+    doc.Load(theme);
+    CutList(doc, "STYLE", "NumItem", 0, s.styles.MaxCount(), builder, s.styleFolder);
+    CutList(doc, "TEXTURE", "NumImage", 1, s.textures.MaxCount(), builder, s.textureFolder);
+    CutList(doc, "FOREGROUND", "NumImage", 1, s.environments.MaxCount(), builder, s.foregroundFolder);
+    doc.SetString("STYLE", "IndexItem", std::to_string(std::max(s.styles.Current(), s.styles.MinCount())));
+    doc.Save(theme);
+    builder.AddPackEntry(theme, s.styleFolder, true);
+    return builder.errors.empty();
+}
+
+std::vector<std::string> BackupSummary(int scope, const PackBuilder& builder) {
+    std::vector<std::string> lines;
+    if (!builder.errors.empty()) {
+        lines.push_back(FilterString(kStringErrorHeading));
+        lines.emplace_back();
+        lines.insert(lines.end(), builder.errors.begin(), builder.errors.end());
+        return lines;
+    }
+    lines.push_back(Format(553, std::string(platform::FileNamePart(builder.packPath))));
+    char text[512];
+    std::snprintf(text, sizeof text, FilterString(554), builder.styles,
+                  static_cast<int>(builder.entries.size()),
+                  FormatPackSize(kPackHeaderSize + builder.total).c_str());
+    lines.push_back(text);
+    lines.emplace_back();
+    const int first = scope == kBackupCurrentStyle ? 555 : scope == kBackupAllStyles ? 557 : 559;
+    lines.push_back(FilterString(first));
+    lines.push_back(FilterString(first + 1));
+    lines.push_back(FilterString(561));
+    lines.emplace_back();
+    for (std::size_t i = 0; i < builder.entries.size(); ++i) {
+        std::snprintf(text, sizeof text, "%d. %s (%d byte)", static_cast<int>(i) + 1,
+                      builder.entries[i].storedName.c_str(), static_cast<int>(builder.entries[i].size));
+        lines.push_back(text);
+    }
+    return lines;
+}
