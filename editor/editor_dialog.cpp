@@ -688,8 +688,12 @@ void EditorDialog::LoadFile(const QString& file) {
         if (AskUnlock({2})) texturePalette_.Load(path, true);
     } else if (ext == "as3") {
         if (AskUnlock({3})) environmentPalette_.Load(path, true);
-    } else if (ext == "ass" || ext == "asz") {
-        Tell("Themes and backup packs cannot be opened by this version yet.");
+    } else if (ext == "ass") {
+        if (!locks_[2]) texturePalette_.Load(path, true);
+        if (!locks_[3]) environmentPalette_.Load(path, true);
+        stylePalette_.Load(path, true);
+    } else if (ext == "asz") {
+        if (AskUnlock({0, 1, 2, 3, 4})) RunPackDialog(BackupDialog::Mode::Restore, path);
     }
     Refresh();
     RequestPreview();
@@ -708,14 +712,27 @@ void EditorDialog::SaveFile(const QString& file) {
         saved = texturePalette_.Save(path);
     } else if (ext == "as3") {
         saved = environmentPalette_.Save(path);
-    } else if (ext == "ass" || ext == "asz") {
-        Tell("Themes and backup packs cannot be saved by this version yet.");
+    } else if (ext == "ass") {
+        saved = stylePalette_.Save(path) && texturePalette_.Save(path) && environmentPalette_.Save(path);
+    } else if (ext == "asz") {
+        RunPackDialog(BackupDialog::Mode::Backup, path);
         return;
     } else {
         saved = SaveStyleFile(path, app_.style);
     }
     if (!saved) Tell("Could not save " + path);
     SyncPalettes();
+}
+
+bool EditorDialog::RunPackDialog(BackupDialog::Mode mode, const std::string& path) {
+    BackupDialog dialog(mode, path,
+                        {stylePalette_, texturePalette_, environmentPalette_, app_.styleFolder,
+                         app_.textureFolder, app_.foregroundFolder, app_.style, settings_},
+                        this);
+    if (packAnswers_) dialog.askClash = packAnswers_;
+    const bool done = packDialogRunner_ ? packDialogRunner_(dialog) : dialog.exec() == QDialog::Accepted;
+    SyncPalettes();
+    return done;
 }
 
 void EditorDialog::AddStyles() {

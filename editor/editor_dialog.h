@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/backup_dialog.h"
 #include "editor/bitmap_button.h"
 #include "editor/palette_box.h"
 #include "editor/preview_pane.h"
@@ -109,6 +110,13 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     // Loads or saves `path` by its extension, as the Load and Save buttons do after their file dialogs.
     void LoadFile(const QString& path);
     void SaveFile(const QString& path);
+    // Opens the Backup or Restore dialog for `path`; true when it finished its work.
+    bool RunPackDialog(BackupDialog::Mode mode, const std::string& path);
+    // Tests run the pack dialogs themselves (instead of a modal exec) and answer its clashes.
+    void SetPackDialogRunner(std::function<bool(BackupDialog&)> runner, AskClash answers = {}) {
+        packDialogRunner_ = std::move(runner);
+        packAnswers_ = std::move(answers);
+    }
     // OK's final render; false when it was cancelled (the dialog stays open).
     bool FinalRenderAndClose();
     // Updates which controls are usable.
@@ -173,7 +181,8 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     ValueSlider* intensity_ = nullptr;
     std::vector<Slider> sliders_;
     QTimer startUpTimer_;
-    int32_t ambientAngles_[2] = {0, 0};  // the ambient channel's own pair, kept nowhere
+    std::function<bool(BackupDialog&)> packDialogRunner_;
+    AskClash packAnswers_;
 };
 
 }  // namespace editor

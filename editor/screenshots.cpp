@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "editor/about_box.h"
+#include "editor/backup_dialog.h"
 #include "editor/bitmap_button.h"
 #include "editor/control_ids.h"
 #include "editor/dialog_units.h"
@@ -230,6 +231,27 @@ int main(int argc, char** argv) {
             SettingDialog settings(editorRun.style, dialog.Settings(), &dialog);
             settings.show();
             Save(settings, "setting-dialog.png");
+            const PackContext pack{
+                dialog.StylePalette(), dialog.TexturePalette(), dialog.EnvironmentPalette(),
+                editorRun.styleFolder, editorRun.textureFolder, editorRun.foregroundFolder,
+                editorRun.style,       dialog.Settings()};
+            const std::string packPath = module / "Summer.asz";
+            {
+                BackupDialog backup(BackupDialog::Mode::Backup, packPath, pack, &dialog);
+                backup.show();
+                Save(backup, "backup-dialog.png");
+                backup.Run();
+            }
+            {
+                BackupDialog restore(BackupDialog::Mode::Restore, packPath, pack, &dialog);
+                restore.show();
+                Save(restore, "restore-dialog.png");
+            }
+            {
+                ExistingFileDialog existing("Granite.png", "Image", &dialog);
+                existing.show();
+                Save(existing, "existing-file-dialog.png");
+            }
             dialog.reject();
         }
     }

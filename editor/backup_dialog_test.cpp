@@ -1,0 +1,100 @@
+#include "editor/backup_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "editor/control_ids.h"
+#include "editor/editor_dialog.h"
+#include "platform/ui_services.h"
+#include "testdata/disc_run.h"
+#include "testdata/module_copy.h"
+
+namespace fs = std::filesystem;
+
+namespace editor {
+namespace {
+
+// The editor over a small disc in a module folder of its own, its pack dialogs run without a window.
+struct PackDialogFixture : testing::Test {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scope{&ui};
+    ModuleCopy module{SHEENOVA_BIN_DIR};
+    Application app{module.Path()};
+    int globals = 0;
+    DiscHost host{app};
+    std::unique_ptr<EditorDialog> dialog;
+    std::function<void(BackupDialog&)> before;  // what the user does in the pack dialog before OK
+    QStringList lines;
+
+    void SetUp() override {
+        ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 80, 60}, nullptr}), 1);
+        dialog = std::make_unique<EditorDialog>(app, host);
+        while (!dialog->StartUpDone())
+            QApplication::processEvents();
+        dialog->SetPackDialogRunner([this](BackupDialog& d) {
+            if (before) before(d);
+            lines = d.Lines();
+            return d.OkEnabled() && d.Run();
+        });
+    }
+    int Styles(const std::string& pack) {
+        PackReader r;
+        return r.Open(pack) ? r.styles : -1;
+    }
+};
+
+TEST_F(PackDialogFixture, BackupScopesThroughTheDialogAndARestoreIntoANewFolder) {
+    PaletteList& styles = dialog->StylePalette();
+    ASSERT_GT(styles.Count(), 3);
+    styles.Select(2, false);
+    const int counts[3] = {1, styles.Count(), styles.Count()};
+    const int radios[3] = {2600, 2601, 2703};
+    for (int scope = 0; scope < 3; ++scope) {
+        SCOPED_TRACE(scope);
+        before = [&](BackupDialog& d) {
+            dynamic_cast<QRadioButton*>(FindControl(&d, radios[scope]))->click();
+        };
+        const std::string pack = module / ("scope" + std::to_string(scope) + ".asz");
+        dialog->SaveFile(QString::fromStdString(pack));
+        EXPECT_EQ(Styles(pack), counts[scope]);
+        EXPECT_EQ(dialog->Settings().BackupMode, scope);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0].toStdString(), "Back up file name : scope" + std::to_string(scope) + ".asz");
+    }
+
+    // Restore the complete pack into a folder that does not exist yet (made after a Yes).
+    const std::string target = module / "restored/here";
+    before = [&](BackupDialog& d) {
+        dynamic_cast<QLineEdit*>(FindControl(&d, 2602))->setText(QString::fromStdString(target));
+        dynamic_cast<QCheckBox*>(FindControl(&d, 2604))->setChecked(true);
+    };
+    ui.QueueAnswer(platform::Answer::Yes);
+    dialog->LoadFile(QString::fromStdString(module / "scope2.asz"));
+    EXPECT_TRUE(fs::exists(target + "/scope2.ass"));
+    EXPECT_EQ(lines[3].toStdString(), "When you click OK, the file shown blow will be copied ");
+    EXPECT_EQ(styles.GetPath(0).rfind(target, 0), 0u) << "the style palette lists the restored styles";
+    EXPECT_STREQ(app.style.PathDefault, target.c_str());
+    EXPECT_EQ(dialog->Settings().RestoreWork, 1);
+}
+
+TEST_F(PackDialogFixture, ABrokenPackShowsTheErrorAndWritesNothing) {
+    WriteFile(module / "broken.asz", std::string(200000, 'x'));
+    const std::string target = module / "out";
+    fs::create_directories(target);
+    before = [&](BackupDialog& d) {
+        dynamic_cast<QLineEdit*>(FindControl(&d, 2602))->setText(QString::fromStdString(target));
+    };
+    dialog->LoadFile(QString::fromStdString(module / "broken.asz"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("*** Error ***"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Wrong file format.")));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+}  // namespace
+}  // namespace editor
