@@ -160,10 +160,18 @@ TEST_F(EditorFixture, LoadAndSaveGoByTheExtension) {
     EXPECT_FALSE(dialog->Locked(2));
     dialog->SaveFile(QString::fromStdString(module / "environments.as3"));
     EXPECT_NE(ReadFile(module / "environments.as3").find("[FOREGROUND]"), std::string::npos);
-    // Themes and packs are announced, not silently ignored.
-    const std::size_t shown = ui.shown.size();
+    // A theme carries all three lists; a locked Texture page keeps its palette.
+    dialog->SaveFile(QString::fromStdString(module / "theme.ass"));
+    const int textures = dialog->TexturePalette().Count();
+    dialog->StylePalette().Clear();
+    dialog->TexturePalette().Clear();
+    dialog->Command(kIdLockFirst + 2);
     dialog->LoadFile(QString::fromStdString(module / "theme.ass"));
-    EXPECT_EQ(ui.shown.size(), shown + 1);
+    EXPECT_EQ(dialog->StylePalette().Count(), styles);
+    EXPECT_EQ(dialog->TexturePalette().Count(), 1) << "locked: still only the None entry";
+    dialog->Command(kIdLockFirst + 2);
+    dialog->LoadFile(QString::fromStdString(module / "theme.ass"));
+    EXPECT_EQ(dialog->TexturePalette().Count(), textures);
 }
 
 TEST_F(EditorFixture, OkRendersTheWholePictureAsARunWithoutTheDialog) {
