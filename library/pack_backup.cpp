@@ -1,6 +1,7 @@
 #include "library/pack_backup.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "filter/strings.h"
 #include "platform/paths.h"
@@ -39,6 +40,14 @@ void CutList(platform::ProfileDocument& theme, const char* section, const char* 
         theme.DeleteKey(section, palette::PathKey(i));
 }
 
+// A palette's list as its Save writes it: the count, then the numbered paths, quoted.
+void AddList(platform::ProfileDocument& doc, const PaletteList& palette, const char* section,
+             const char* countKey) {
+    doc.SetString(section, countKey, std::to_string(palette.Count()));
+    for (int i = 0; i < palette.Count(); ++i)
+        doc.SetString(section, palette::PathKey(i + 1), platform::Quoted(palette.GetPath(i)));
+}
+
 }  // namespace
 
 bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath, PackBuilder& builder) {
@@ -46,7 +55,7 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     builder.workFolder = s.workFolder;
     builder.packPath = packPath;
     const std::string theme = platform::JoinPath(s.styleFolder, "temp.ass");
-    platform::ProfileDocument().Save(theme);
+    std::ofstream(theme, std::ios::binary | std::ios::trunc).flush();
 
     if (s.styles.Count() == 0) builder.errors.push_back(FilterString(kStringNoStyles));
     for (int i = 0; i < s.styles.Count(); ++i) {
@@ -73,16 +82,16 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     }
     if (!builder.errors.empty()) return false;
 
-    s.styles.Save(theme);
-    s.textures.Save(theme);
-    s.environments.Save(theme);
+    // The theme is a scratch file the pack copies: built in memory from the three lists and written once.
     platform::ProfileDocument doc;
-    doc.Load(theme);
+    AddList(doc, s.styles, "STYLE", "NumItem");
+    AddList(doc, s.textures, "TEXTURE", "NumImage");
+    AddList(doc, s.environments, "FOREGROUND", "NumImage");
     CutList(doc, "STYLE", "NumItem", 0, s.styles.MaxCount(), builder, s.styleFolder);
     CutList(doc, "TEXTURE", "NumImage", 1, s.textures.MaxCount(), builder, s.textureFolder);
     CutList(doc, "FOREGROUND", "NumImage", 1, s.environments.MaxCount(), builder, s.foregroundFolder);
     doc.SetString("STYLE", "IndexItem", std::to_string(std::max(s.styles.Current(), s.styles.MinCount())));
-    doc.Save(theme);
+    std::ofstream(theme, std::ios::binary | std::ios::trunc) << doc.Text();
     builder.AddPackEntry(theme, s.styleFolder, true);
     return builder.errors.empty();
 }

@@ -1,5 +1,6 @@
 #include "library/pack_restore.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,20 @@ bool WriteEntry(PackReader& pack, std::size_t i, const std::string& target, Rest
         return false;
     }
     ++result.written;
+    return true;
+}
+
+// Replaces the text of a restored file through a temporary file beside it.
+bool ReplaceText(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -196,8 +211,13 @@ RestoreResult RestorePack(PackReader& pack, const std::string& folder, const Ask
                     repoint(list.section, palette::PathKey(k));
             result.themePath = restored[i];
         }
-        if (changed && !doc.Save(restored[i]))
+        if (changed && !ReplaceText(restored[i], doc.Text()))
             result.errors.push_back(std::string(FilterString(kStringPackCannotWrite)) + " " + restored[i]);
+    }
+    // One flush of the folder's file system for every file written, rather than one per file.
+    if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
     }
     result.ok = result.errors.empty();
     return result;
