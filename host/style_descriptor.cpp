@@ -170,7 +170,7 @@ ColourForm FormOf(const StyleField& field) {
 
 // Lays a recorded descriptor over the style: the keys it names take its values, the others keep theirs.
 int ApplyReplay(const std::string& path, StyleParameters& style, Diagnostics& diagnostics, ColourForm& colour,
-                std::string& origin, std::string& error) {
+                std::string& error) {
     std::string text;
     if (!IsFile(path) || !ReadText(path, text)) {
         error = "cannot read " + path + ": " + WhyNotReadable(path);
@@ -200,7 +200,6 @@ int ApplyReplay(const std::string& path, StyleParameters& style, Diagnostics& di
                 diagnostics.Warn(where + " is longer than 255 bytes", "it is left out");
                 continue;
             }
-            origin = path;
             continue;
         }
         if (item.type != kPiTypeInteger && item.type != kPiTypeBoolean && item.type != kPiTypeCount) {
@@ -285,9 +284,7 @@ int BuildStyle(const StyleSources& sources, StyleParameters& style, Diagnostics&
     if (!sources.replay.empty()) {
         const std::string before[2] = {std::string(GetText(texture, style)),
                                        std::string(GetText(environment, style))};
-        std::string origin;
-        if (int status = ApplyReplay(sources.replay, style, diagnostics, colour, origin, error);
-            status != kExitDone)
+        if (int status = ApplyReplay(sources.replay, style, diagnostics, colour, error); status != kExitDone)
             return status;
         if (GetText(texture, style) != before[0]) textureOrigin = sources.replay;
         if (GetText(environment, style) != before[1]) environmentOrigin = sources.replay;
