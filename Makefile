@@ -1,35 +1,52 @@
-# The commands of the README: `make demo`, `make test` and `make gallery`.
-# Both install missing Debian packages, configure once and build incrementally.
+# The two commands of the README: `make demo` and `make test` (and `make gallery`, `make screenshots`).
+# Each installs the missing Debian packages its goal needs, configures once and builds incrementally.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: demo test gallery deps build bench clean screenshots
+.PHONY: demo test gallery screenshots deps build configure bench clean
 
-deps:
-	@./tools/install-deps.sh
-
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
-
-build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
-
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-
-demo: build
+# A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
+# is used as it is.
+demo:
+	@./tools/install-deps.sh demo
+	@[ -f $(BUILD)/build.ninja ] || \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target demo_parts
 	./tools/demo.sh $(BUILD)
 
-gallery: build
-	./tools/gallery.sh $(BUILD)
+deps:
+	@./tools/install-deps.sh all
 
-bench: build
+# Everything: configured again only when the folder was made for the demo.
+configure:
+	@if [ ! -f $(BUILD)/build.ninja ] || grep -q '^SHEENOVA_\(TESTS\|GUI\|BENCH\):BOOL=OFF' $(BUILD)/CMakeCache.txt; \
+	then $(CONFIGURE) -DSHEENOVA_TESTS=ON -DSHEENOVA_BENCH=ON -DSHEENOVA_GUI=ON; fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test:
+	@./tools/install-deps.sh test
+	@$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The benchmarks need no tests: a fresh folder is made without them.
+bench:
+	@./tools/install-deps.sh bench
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_GUI=OFF -DSHEENOVA_BENCH=ON; \
+	elif grep -q '^SHEENOVA_BENCH:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	    cmake -S . -B $(BUILD) -DSHEENOVA_BENCH=ON; fi
 	cmake --build $(BUILD) --target engine_bench
 	$(BUILD)/bin/engine_bench
 
 # Pictures of the editor's controls and windows, rendered offscreen into out/screenshots.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/editor_screenshots out/screenshots $(CURDIR)/$(BUILD)/bin
+
+gallery: build
+	./tools/gallery.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -26,6 +26,14 @@ constexpr bool KeyOrderIsComplete() {
     return true;
 }
 static_assert(KeyOrderIsComplete());
+
+// Every field says what it does: the command line's key list and the editor read it from the table.
+constexpr bool EveryFieldIsDescribed() {
+    for (const StyleField& field : style_field_rows::kTable)
+        if (!field.description || field.description[0] == '\0') return false;
+    return true;
+}
+static_assert(EveryFieldIsDescribed());
 static_assert(style_field_rows::kTable.size() == kScriptKeyCount + 3);
 
 // The integer slot of a field in a record (const or not); nullptr for a path field.

@@ -1,20 +1,23 @@
 #include "host/apply_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
+#include "filter/style_fields.h"
+#include "host/canvas.h"
 #include "host/descriptor_text.h"
+#include "host/diagnostics.h"
 #include "host/host_session.h"
 #include "host/picture_files.h"
 #include "host/plugin_module.h"
 #include "host/progress_bar.h"
 #include "host/style_descriptor.h"
+#include "host/style_library.h"
+#include "library/style_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -25,11 +28,6 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-bool IsFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string ModuleFolder(const std::string& pluginPath) {
     char* resolved = realpath(pluginPath.c_str(), nullptr);
     std::string folder(platform::FolderPart(resolved ? resolved : pluginPath));
@@ -37,25 +35,12 @@ std::string ModuleFolder(const std::string& pluginPath) {
     return folder.empty() ? "." : folder;
 }
 
-// A style given by a bare name that is not a file here is one of the styles shipped beside the module.
-std::string FindStyle(const std::string& style, const std::string& moduleFolder) {
-    if (style.empty() || IsFile(style) || style.find('/') != std::string::npos) return style;
-    const std::string shipped = platform::JoinPath(platform::JoinPath(moduleFolder, "Style"), style);
-    return IsFile(shipped) ? shipped : style;
-}
-
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
-
 // Written beside `path` first and renamed into place, like the output picture.
 bool WriteTextAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".~" + std::to_string(getpid());
+    std::string folder(platform::FolderPart(path));
+    if (folder.empty()) folder = path.starts_with('/') ? "/" : ".";
+    const std::string temporary = platform::JoinPath(
+        folder, ".~" + std::to_string(getpid()) + "." + std::string(platform::FileNamePart(path)));
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
@@ -77,6 +62,44 @@ std::string ResultText(int16_t result) {
     return "the filter failed" + code;
 }
 
+// Checks a file target before any work is done: the reason it cannot be written, or empty.
+int CheckTarget(const std::string& path, bool picture, std::string& error) {
+    if (path.empty()) return kExitDone;
+    const std::string why = WhyNotWritable(path);
+    if (picture && why != "it is a folder" && !WritesFormatOf(path)) {
+        const std::string extension = FormatName(path);
+        error = "cannot write " + path + ": " +
+                (extension.empty() ? std::string("it has no extension to tell the format")
+                                   : "." + extension + " is not a format shaderhost writes") +
+                " (it writes " + WrittenFormats() + ")";
+        return kExitUsage;
+    }
+    if (why.empty()) return kExitDone;
+    error = "cannot write " + path + ": " + why;
+    return kExitFailed;
+}
+
+int WriteRecord(const std::string& path, const DescriptorItems& items, std::string& error) {
+    std::string text;
+    if (!DescriptorToText(items, text, error)) return kExitFailed;
+    if (WriteTextAtomically(path, text)) return kExitDone;
+    const std::string why = WhyNotWritable(path);
+    error = "cannot write " + path + (why.empty() ? "" : ": " + why);
+    return kExitFailed;
+}
+
+int WriteStyle(const std::string& path, const StyleParameters& style, std::string& error) {
+    if (SaveStyleFile(path, style)) return kExitDone;
+    std::string why = WhyNotWritable(path);
+    if (why.empty()) why = "it is there but cannot be read, or a path in the style does not fit on one line";
+    error = "cannot write " + path + ": " + why;
+    return kExitFailed;
+}
+
+std::string StrictStop() {
+    return "--strict: stopped before shading for the errors above; nothing is written";
+}
+
 }  // namespace
 
 int Apply(const CommandLine& line, const std::string& programFolder, std::string& error) {
@@ -84,68 +107,128 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     const std::string pluginPath =
         line.plugin.empty() ? platform::JoinPath(programFolder, "shader.8bf") : line.plugin;
     PluginModule module;
-    if (!module.Load(pluginPath, error)) return 1;
+    if (!module.Load(pluginPath, error)) return kExitFailed;
+    const std::string moduleFolder = ModuleFolder(pluginPath);
 
-    DescriptorItems items;
-    if (!line.replay.empty()) {
-        std::string text;
-        if (!ReadText(line.replay, text)) {
-            error = "cannot read " + line.replay;
-            return 1;
+    // Every target is checked before anything is read or shaded.
+    const bool styleOnly = line.input.empty();
+    for (const auto& [path, picture] :
+         {std::pair{line.output, true}, {line.record, false}, {line.saveStyle, false}})
+        if (int status = CheckTarget(path, picture, error); status != kExitDone) return status;
+    Colour background;
+    if (!line.background.empty() && !ParseColour(line.background, background, error)) return kExitUsage;
+
+    Diagnostics diagnostics(line.strict);
+    StyleSources sources;
+    if (!line.style.empty() && !FindStyle(line.style, moduleFolder, sources.styleFile, error))
+        return kExitFailed;
+    sources.replay = line.replay;
+    sources.settings = line.settings;
+    sources.textureFolder = platform::JoinPath(moduleFolder, "Texture");
+    sources.foregroundFolder = platform::JoinPath(moduleFolder, "Foreground");
+    sources.libraryFolder = programFolder;
+    StyleParameters style;
+    if (int status = BuildStyle(sources, style, diagnostics, error); status != kExitDone) return status;
+
+    if (styleOnly) {
+        if (diagnostics.Status() != kExitDone) {
+            error = StrictStop();
+            return diagnostics.Status();
         }
-        if (!DescriptorFromText(text, items, error)) {
-            error = line.replay + ": " + error;
-            return 1;
-        }
-    } else {
-        StyleParameters style;
-        if (!BuildStyle(FindStyle(line.style, ModuleFolder(pluginPath)), line.settings, style, error))
-            return 1;
-        items = StyleDescriptor(style);
+        if (!line.record.empty())
+            if (int status = WriteRecord(line.record, StyleDescriptor(style), error); status != kExitDone)
+                return status;
+        return WriteStyle(line.saveStyle, style, error);
     }
 
     const Clock::time_point decodeStart = Clock::now();
+    EnableProgressBar(10, 50, FormatKeepsTransparency(line.output) ? 40 : 10);
+    BeginPhase(RunPhase::Reading);
+    if (SampleBits(line.input) == 16)
+        diagnostics.Note(line.input + " has 16 bits a sample: it is shaded and written with 8");
     HostPicture picture;
-    if (!ReadPicture(programFolder, line.input, picture, error)) return 1;
-    if (!line.selection.empty() && !ReadSelection(programFolder, line.selection, picture, error)) return 1;
+    if (!ReadPicture(programFolder, line.input, picture, error) ||
+        (!line.selection.empty() && !ReadSelection(programFolder, line.selection, picture, error))) {
+        EndProgressBar();
+        return kExitFailed;
+    }
+
+    if (picture.transparency && !FormatKeepsTransparency(line.output) && line.background.empty())
+        diagnostics.Warn(line.input + " has transparency, which " + FormatName(line.output) +
+                             " cannot keep (--background COLOR lays the result on a colour)",
+                         "the transparent parts of " + line.output + " show the colours they hide");
+
+    // The grown canvas is measured against the picture as it was, so that sizes stay as they were.
+    StyleParameters used = style;
+    EndPhase();
+    if (!line.expand.empty()) {
+        Margins margins;
+        if (line.expand == "auto") {
+            margins = ShadowMargins(style, picture.width, picture.height);
+        } else {
+            const int pixels = std::atoi(line.expand.c_str());
+            margins = {pixels, pixels, pixels, pixels};
+        }
+        if (used.ModeSize == 0 && !margins.Empty()) {
+            used.ModeSize = 2;
+            used.FixSize = ReferenceSize(style, picture.width, picture.height);
+        }
+        if (!ExpandCanvas(picture, margins, background, error)) {
+            EndProgressBar();
+            return kExitFailed;
+        }
+    }
+    if (diagnostics.Status() != kExitDone) {
+        EndProgressBar();
+        error = StrictStop();
+        return diagnostics.Status();
+    }
 
     const Clock::time_point renderStart = Clock::now();
+    BeginPhase(RunPhase::Shading);
     HostSession session(module.EntryPoint());
     session.SetPicture(&picture);
-    if (!session.SetDescriptor(items, kPiPlaySilent)) {
+    if (!session.SetDescriptor(StyleDescriptor(used), kPiPlaySilent)) {
+        EndProgressBar();
         error = "not enough memory for the style";
-        return 1;
+        return kExitFailed;
     }
     session.Record().progressProc = ShowProgress;
-    EnableProgressBar();
     const int16_t result = session.Run();
-    EndProgressBar();
     if (result != 0) {
+        EndProgressBar();
         error = ResultText(result);
-        return 1;
+        return kExitFailed;
     }
 
     const Clock::time_point encodeStart = Clock::now();
-    if (!WritePictureAtomically(programFolder, line.output, picture, error)) return 1;
+    BeginPhase(RunPhase::Writing);
+    if (!line.background.empty()) Flatten(picture, background);
+    const bool written = WritePictureAtomically(programFolder, line.output, picture, error);
+    if (written) EndPhase();
+    EndProgressBar();
+    if (!written) return kExitFailed;
     const Clock::time_point encodeEnd = Clock::now();
 
     if (!line.record.empty()) {
-        DescriptorItems written;
-        std::string text;
-        if (!session.Descriptor(written)) {
+        DescriptorItems recorded;
+        if (!session.Descriptor(recorded)) {
             error = "the filter wrote no descriptor to record";
-            return 1;
+            return kExitFailed;
         }
-        if (!DescriptorToText(written, text, error)) return 1;
-        if (!WriteTextAtomically(line.record, text)) {
-            error = "cannot write " + line.record;
-            return 1;
-        }
+        // The record keeps the style as given, not the sizes fixed for a grown canvas.
+        for (DescriptorItem& item : recorded)
+            if (const StyleField* field = FindFieldByCode(item.key);
+                field && !field->IsText() && GetInteger(*field, used) != GetInteger(*field, style))
+                item = DescriptorItem::Integer(item.key, GetInteger(*field, style));
+        if (int status = WriteRecord(line.record, recorded, error); status != kExitDone) return status;
     }
+    if (!line.saveStyle.empty())
+        if (int status = WriteStyle(line.saveStyle, style, error); status != kExitDone) return status;
     if (line.timings) {
         std::fprintf(stderr, "timings: decode %.3f s, render %.3f s, encode %.3f s, total %.3f s\n",
                      Seconds(decodeStart, renderStart), Seconds(renderStart, encodeStart),
                      Seconds(encodeStart, encodeEnd), Seconds(begin, Clock::now()));
     }
-    return 0;
+    return kExitDone;
 }

@@ -1,41 +1,239 @@
 #include "host/command_line.h"
 
+#include <charconv>
 #include <cstring>
+
+#include "host/canvas.h"
 
 namespace {
 
-bool Takes(const std::string& command, const std::string& option) {
-    if (option == "--plugin") return true;
-    if (command == "info") return false;
-    if (option == "--style" || option == "--selection") return true;
-    return command == "apply" &&
-           (option == "--set" || option == "--record" || option == "--replay" || option == "--timings");
+struct Option {
+    const char* name;
+    bool takesValue;
+    std::string CommandLine::*text = nullptr;  // where a single value goes
+    bool CommandLine::*flag = nullptr;
+};
+
+// The options of each command (--help is everyone's).
+const Option kApply[] = {
+    {"--style", true, &CommandLine::style},
+    {"--selection", true, &CommandLine::selection},
+    {"--set", true},
+    {"--replay", true, &CommandLine::replay},
+    {"--record", true, &CommandLine::record},
+    {"--save-style", true, &CommandLine::saveStyle},
+    {"--background", true, &CommandLine::background},
+    {"--expand", true, &CommandLine::expand},
+    {"--strict", false, nullptr, &CommandLine::strict},
+    {"--timings", false, nullptr, &CommandLine::timings},
+    {"--plugin", true, &CommandLine::plugin},
+};
+const Option kEdit[] = {
+    {"--style", true, &CommandLine::style},
+    {"--selection", true, &CommandLine::selection},
+    {"--plugin", true, &CommandLine::plugin},
+};
+const Option kPluginOnly[] = {
+    {"--plugin", true, &CommandLine::plugin},
+};
+
+struct Command {
+    const char* name;
+    const Option* options;
+    std::size_t count;
+};
+
+const Command kCommands[] = {
+    {"apply", kApply, std::size(kApply)},
+    {"edit", kEdit, std::size(kEdit)},
+    {"info", kPluginOnly, std::size(kPluginOnly)},
+    {"about", kPluginOnly, std::size(kPluginOnly)},
+    {"keys", nullptr, 0},
+    {"styles", kPluginOnly, std::size(kPluginOnly)},
+};
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+const Option* FindOption(const Command& command, const std::string& name) {
+    for (std::size_t i = 0; i < command.count; ++i)
+        if (name == command.options[i].name) return &command.options[i];
+    return nullptr;
+}
+
+// Where an option of another command belongs, for the message.
+std::string OptionHome(const std::string& name) {
+    std::string homes;
+    for (const Command& command : kCommands)
+        if (FindOption(command, name)) homes += std::string(homes.empty() ? "" : ", ") + command.name;
+    return homes;
+}
+
+bool CheckExpand(const std::string& value, std::string& error) {
+    if (value == "auto") return true;
+    int pixels = -1;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+    if (failure != std::errc() || end != value.data() + value.size() || pixels < 0 || pixels > kMaxExpand) {
+        error = "--expand takes auto or a number of pixels from 0 to " + std::to_string(kMaxExpand) +
+                ", not '" + value + "'";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 const char* Usage() {
-    return "usage: shaderhost apply [--style FILE.as] [--selection MASK.png] [--set KEY=VALUE]...\n"
-           "                        [--record FILE] [--replay FILE] [--timings] [--plugin PATH] INPUT "
-           "OUTPUT\n"
-           "       shaderhost edit  [--style FILE.as] [--selection MASK.png] [--plugin PATH] INPUT OUTPUT\n"
-           "       shaderhost info  [--plugin PATH]\n";
+    return "usage: shaderhost COMMAND [OPTIONS]\n"
+           "\n"
+           "  apply   shade a picture with a style      shaderhost apply --style Gold in.png out.png\n"
+           "  edit    tune a style in the editor        shaderhost edit in.png out.png\n"
+           "  info    what the filter module declares   shaderhost info\n"
+           "  about   the filter's about box            shaderhost about\n"
+           "  keys    the style keys --set takes        shaderhost keys [WORD]\n"
+           "  styles  the styles --style finds by name  shaderhost styles\n"
+           "\n"
+           "shaderhost COMMAND --help shows a command's options and examples.\n"
+           "Exit status: 0 done, 1 the run failed, 2 the command line is wrong.\n";
+}
+
+std::string CommandHelp(const std::string& command) {
+    if (command == "apply")
+        return "usage: shaderhost apply [OPTIONS] INPUT OUTPUT\n"
+               "       shaderhost apply [OPTIONS] --save-style FILE.as\n"
+               "\n"
+               "Shades the object in INPUT and writes the result to OUTPUT. The object is the selection\n"
+               "(--selection), else the picture's transparency, else the whole picture. The style is built "
+               "in\n"
+               "layers: every key at its default, then --style, then --replay, then each --set in order.\n"
+               "Without INPUT and OUTPUT, --save-style only writes the style.\n"
+               "\n"
+               "Style:\n"
+               "  --style NAME|FILE.as  a style file, or a style by name (shaderhost styles; letters in any "
+               "case)\n"
+               "  --set KEY=VALUE       one style key (shaderhost keys); KEY may also be the style file's\n"
+               "                        SECTION.Key (LIGHT.Ambient, TEXTURE.Filename); repeatable\n"
+               "  --replay FILE         a style recorded with --record; keys it does not name keep their "
+               "value\n"
+               "  --strict              every warning is an error, and nothing is written\n"
+               "Picture:\n"
+               "  --selection MASK      a grey picture of INPUT's size; white is selected\n"
+               "  --expand auto|N       grow the canvas so that the shadows are not cut: auto takes the "
+               "margin\n"
+               "                        from the style's shadows, N is pixels on every side; the new canvas "
+               "is\n"
+               "                        transparent when INPUT has transparency, else the background colour\n"
+               "  --background COLOR    flatten the result onto COLOR, and the colour of a grown canvas "
+               "around\n"
+               "                        a picture without transparency (white when not given); COLOR is a\n"
+               "                        name (white, black, grey, red, ...), #rrggbb, #rgb or R,G,B\n"
+               "Output:\n"
+               "  --record FILE         keep the run's style as a descriptor for --replay\n"
+               "  --save-style FILE.as  keep the run's style as a style file for --style and the editor\n"
+               "  --timings             print the time of reading, shading and writing\n"
+               "  --plugin PATH         the filter module (default: shader.8bf beside shaderhost)\n"
+               "\n"
+               "Reads PNG, JPEG, TIFF and BMP (16 bits a sample are reduced to 8). Writes by OUTPUT's "
+               "extension\n"
+               "PNG (.png), JPEG (.jpg, .jpeg), TIFF (.tif, .tiff) or BMP (.bmp); PNG and TIFF keep "
+               "transparency.\n"
+               "OUTPUT, --record and --save-style are checked before shading, and OUTPUT is replaced only "
+               "once\n"
+               "the whole picture is written.\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost apply --style Gold in.png out.png\n"
+               "  shaderhost apply --style Gold --set Height=40 --set LIGHT.Ambient=30 in.png out.png\n"
+               "  shaderhost apply --style Chrome --selection mask.png photo.jpg shaded.jpg\n"
+               "  shaderhost apply --style Gold --expand auto --background white logo.png logo.jpg\n"
+               "  shaderhost apply --style Glass --record run.txt in.png out.png\n"
+               "  shaderhost apply --replay run.txt other.png other-shaded.png\n"
+               "  shaderhost apply --style Gold --set ColorH=200 --save-style BlueGold.as\n"
+               "  for f in *.png; do shaderhost apply --style Wood \"$f\" \"out/$f\" || echo \"failed: $f\"; "
+               "done\n"
+               "\n"
+               "Exit status: 0 done; 1 the run failed (a file could not be read or written, the filter "
+               "failed,\n"
+               "a warning under --strict); 2 the command line is wrong (an unknown option or key, a value "
+               "that\n"
+               "is not a number, an output format that is not written, a --set warning under --strict).\n";
+    if (command == "edit")
+        return "usage: shaderhost edit [--style NAME|FILE.as] [--selection MASK] [--plugin PATH] INPUT "
+               "OUTPUT\n"
+               "\n"
+               "Opens the filter's editor dialog over INPUT, starting from the style (the editor's last "
+               "style\n"
+               "when --style is not given); OK writes the result to OUTPUT, Cancel writes nothing.\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost edit photo.png shaded.png\n"
+               "  shaderhost edit --style Gold --selection mask.png photo.png shaded.png\n";
+    if (command == "info")
+        return "usage: shaderhost info [--plugin PATH]\n"
+               "\n"
+               "Prints what the filter module declares to hosts: its property list (name, category, entry\n"
+               "point, modes, the seven layer cases) and its scripting terminology (the 59 keys that "
+               "--record\n"
+               "writes and --replay reads).\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost info\n"
+               "  shaderhost info --plugin /opt/sheenova/shader.8bf\n";
+    if (command == "about")
+        return "usage: shaderhost about [--plugin PATH]\n"
+               "\n"
+               "Shows the filter's about box, as a host's About menu entry does; without a display the\n"
+               "filter names itself in one line instead.\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost about\n";
+    if (command == "keys")
+        return "usage: shaderhost keys [WORD]\n"
+               "\n"
+               "Lists every style key --set takes, one a line: name, type, range, default, its place in a\n"
+               "style file and what it does. With WORD, only the keys whose name, place or meaning holds "
+               "it.\n"
+               "--set takes the name, the style file's SECTION.Key, or the style file's key alone where one\n"
+               "section has it; letters in any case. A value outside the range is used at the nearer end,\n"
+               "with a warning.\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost keys\n"
+               "  shaderhost keys shadow\n"
+               "  shaderhost apply --set ambient=30 --set TEXTURE.Filename=Granite.png in.png out.png\n";
+    if (command == "styles")
+        return "usage: shaderhost styles [--plugin PATH]\n"
+               "\n"
+               "Lists the styles --style finds by name, with the file of each: your own, kept in\n"
+               "$XDG_DATA_HOME/sheenova/Style (~/.local/share/sheenova/Style), and the shipped ones in the\n"
+               "Style folder beside the filter module. Your style comes first when both have the name.\n"
+               "\n"
+               "Examples:\n"
+               "  shaderhost styles\n"
+               "  shaderhost apply --style gold in.png out.png\n"
+               "  shaderhost apply --style Gold --set Height=40 --save-style "
+               "~/.local/share/sheenova/Style/Low.as\n";
+    return Usage();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     if (argc < 2) {
-        error = "no command given (apply, edit or info)";
+        error = "no command given (apply, edit, info, about, keys or styles)";
         return false;
     }
     line.command = argv[1];
-    if (line.command != "apply" && line.command != "edit" && line.command != "info") {
-        error = "unknown command '" + line.command + "' (apply, edit or info)";
+    const Command* command = FindCommand(line.command);
+    if (!command) {
+        error = "unknown command '" + line.command + "' (apply, edit, info, about, keys or styles)";
         return false;
     }
     std::vector<std::string> files;
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             files.push_back(arg);
             continue;
@@ -44,39 +242,77 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             optionsEnded = true;
             continue;
         }
-        if (!Takes(line.command, arg)) {
-            error = "unknown option " + arg + " for " + line.command;
-            return false;
-        }
-        if (arg == "--timings") {
-            line.timings = true;
+        if (arg == "--help") {
+            line.help = true;
             continue;
         }
-        if (i + 1 >= argc) {
+        std::string value;
+        bool inlineValue = false;
+        if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+            inlineValue = true;
+        }
+        const Option* option = FindOption(*command, arg);
+        if (!option) {
+            const std::string home = OptionHome(arg);
+            error = "unknown option " + arg + " for " + line.command +
+                    (home.empty() ? "" : " (it belongs to " + home + ")");
+            return false;
+        }
+        if (!option->takesValue) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            line.*(option->flag) = true;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!option->text) {
+            line.settings.push_back(value);
+            continue;
+        }
+        std::string& slot = line.*(option->text);
+        if (!slot.empty()) {
+            error = arg + " is given twice";
+            return false;
+        }
+        if (value.empty()) {
             error = arg + " needs a value";
             return false;
         }
-        const std::string value = argv[++i];
-        if (arg == "--plugin")
-            line.plugin = value;
-        else if (arg == "--style")
-            line.style = value;
-        else if (arg == "--selection")
-            line.selection = value;
-        else if (arg == "--set")
-            line.settings.push_back(value);
-        else if (arg == "--record")
-            line.record = value;
-        else if (arg == "--replay")
-            line.replay = value;
+        slot = value;
     }
-    const std::size_t wanted = line.command == "info" ? 0 : 2;
-    if (files.size() != wanted) {
-        error =
-            line.command == "info" ? "info takes no file names" : line.command + " wants INPUT and OUTPUT";
+    if (line.help) return true;
+
+    if (line.command == "keys") {
+        if (files.size() > 1) {
+            error = "keys takes at most one word to look for";
+            return false;
+        }
+        if (!files.empty()) line.word = files[0];
+        return true;
+    }
+    if (line.command == "info" || line.command == "about" || line.command == "styles") {
+        if (!files.empty()) {
+            error = line.command + " takes no file names";
+            return false;
+        }
+        return true;
+    }
+    const bool styleOnly = line.command == "apply" && files.empty() && !line.saveStyle.empty();
+    if (files.size() != 2 && !styleOnly) {
+        error = line.command + " wants INPUT and OUTPUT";
         return false;
     }
-    if (wanted == 2) {
+    if (!styleOnly) {
         line.input = files[0];
         line.output = files[1];
         if (line.input.empty() || line.output.empty()) {
@@ -84,9 +320,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
         }
     }
-    if (!line.replay.empty() && (!line.style.empty() || !line.settings.empty())) {
-        error = "--replay plays a recorded style: it does not combine with --style or --set";
+    if (styleOnly && (!line.selection.empty() || !line.expand.empty() || !line.background.empty())) {
+        error = "--selection, --expand and --background need INPUT and OUTPUT";
         return false;
+    }
+    if (!line.expand.empty() && !CheckExpand(line.expand, error)) return false;
+    if (!line.background.empty()) {
+        Colour colour;
+        if (!ParseColour(line.background, colour, error)) return false;
     }
     return true;
 }

@@ -1,28 +1,40 @@
 // The command line of shaderhost:
-//   shaderhost apply [--style FILE.as] [--selection MASK.png] [--set KEY=VALUE]... INPUT OUTPUT
-//   shaderhost edit  [--style FILE.as] [--selection MASK.png] INPUT OUTPUT
-//   shaderhost info
-// with, for every command, --plugin PATH; and for apply --record FILE, --replay FILE and --timings.
+//   shaderhost apply [--style NAME|FILE.as] [--selection MASK.png] [--set KEY=VALUE]... [--replay FILE]
+//                    [--record FILE] [--save-style FILE.as] [--background COLOR] [--expand auto|N]
+//                    [--strict] [--timings] [--plugin PATH] INPUT OUTPUT
+//   shaderhost edit  [--style NAME|FILE.as] [--selection MASK.png] [--plugin PATH] INPUT OUTPUT
+//   shaderhost info  [--plugin PATH]
+//   shaderhost keys  [WORD]
+//   shaderhost styles [--plugin PATH]
+// Every command takes --help; options also take the form --option=VALUE.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    std::string command;  // "apply", "edit" or "info"
+    std::string command;  // "apply", "edit", "info", "keys" or "styles"
+    bool help = false;    // --help: show the command's help and do nothing else
     std::string plugin;   // empty: shader.8bf beside the program
     std::string style;
     std::string selection;
     std::vector<std::string> settings;
     std::string record;
     std::string replay;
+    std::string saveStyle;
+    std::string background;  // as given; empty when not given
+    std::string expand;      // "auto", a number of pixels, or empty
+    bool strict = false;
     bool timings = false;
     std::string input;
     std::string output;
+    std::string word;  // keys: the word to look for
 };
 
-// False with a one-line reason for a command line that does not fit the contract.
+// False with a one-line reason for a command line that does not fit the contract (a usage error).
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
-// The usage text.
+// The short usage of every command.
 const char* Usage();
+// The help of one command with its options and examples; the usage for an unknown command.
+std::string CommandHelp(const std::string& command);

@@ -1,9 +1,16 @@
 #include "host/picture_files.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <new>
 
 #include "engine/image.h"
@@ -17,11 +24,38 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The extension after the last dot of the file name, or empty.
+std::string Extension(const std::string& path) {
+    const std::string_view name = platform::FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? "" : std::string(name.substr(dot + 1));
+}
+
+bool ExtensionIs(const std::string& path, std::initializer_list<const char*> extensions) {
+    const std::string extension = Extension(path);
+    for (const char* e : extensions)
+        if (strcasecmp(extension.c_str(), e) == 0) return true;
+    return false;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DiskFull(const std::string& folder) {
+    struct statvfs vfs;
+    return statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0;
+}
+
 // The loader fails on a missing library, an unreadable file and a picture it cannot hold alike.
 bool Load(const std::string& libraryFolder, const std::string& path, IMAGE& colour, IMAGE* mask, int& loaded,
           std::string& error) {
-    if (!IsFile(path)) {
-        error = "cannot read " + path + ": no such file";
+    if (!IsFile(path) || access(path.c_str(), R_OK) != 0) {
+        error = "cannot read " + path + ": " +
+                (IsFolder(path) ? "it is a folder"
+                 : IsFile(path) ? "no permission to read it"
+                                : "no such file");
         return false;
     }
     try {
@@ -122,13 +156,112 @@ bool WritePictureAtomically(const std::string& libraryFolder, const std::string&
     }
     if (!written) {
         std::remove(temporary.c_str());
-        error = "cannot write " + path;
+        std::string why = WhyNotWritable(path);
+        if (why.empty()) why = DiskFull(folder) ? "the disk is full" : "the image library could not write it";
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
         std::remove(temporary.c_str());
-        error = "cannot write " + path + ": cannot replace the file";
+        error = "cannot write " + path + ": " + (reason == EISDIR ? "it is a folder" : std::strerror(reason));
         return false;
     }
     return true;
+}
+
+bool WritesFormatOf(const std::string& path) {
+    return ExtensionIs(path, {"png", "jpg", "jpeg", "tif", "tiff", "bmp"});
+}
+
+const char* WrittenFormats() {
+    return "PNG (.png), JPEG (.jpg, .jpeg), TIFF (.tif, .tiff) and BMP (.bmp)";
+}
+
+bool FormatKeepsTransparency(const std::string& path) {
+    return ExtensionIs(path, {"png", "tif", "tiff"});
+}
+
+std::string FormatName(const std::string& path) {
+    if (ExtensionIs(path, {"png"})) return "PNG";
+    if (ExtensionIs(path, {"jpg", "jpeg"})) return "JPEG";
+    if (ExtensionIs(path, {"tif", "tiff"})) return "TIFF";
+    if (ExtensionIs(path, {"bmp"})) return "BMP";
+    return Extension(path);
+}
+
+std::string WhyNotWritable(const std::string& path) {
+    if (path.empty()) return "no file name";
+    if (path.back() == '/' || IsFolder(path)) return "it is a folder";
+    std::string folder(platform::FolderPart(path));
+    if (folder.empty()) folder = path.starts_with('/') ? "/" : ".";
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        const int reason = errno;
+        if (reason == ENOENT) return "the folder " + folder + " does not exist";
+        if (reason == ENOTDIR) return folder + " is not a folder";
+        if (reason == EACCES) return "no permission to reach the folder " + folder;
+        return folder + ": " + std::strerror(reason);
+    }
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    // Tried for real, so that permissions, read-only disks and everything else are told as they are.
+    const std::string probe = platform::JoinPath(folder, ".~" + std::to_string(getpid()) + ".probe");
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        const int reason = errno;
+        if (reason == EACCES || reason == EPERM) return "no permission to write in the folder " + folder;
+        if (reason == EROFS) return "the folder " + folder + " is on a read-only disk";
+        if (reason == ENOSPC || reason == EDQUOT) return "the disk is full";
+        return std::string(std::strerror(reason));
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return "";
+}
+
+bool PictureReadable(const std::string& libraryFolder, const std::string& path) {
+    const std::string library = platform::JoinPath(libraryFolder.empty() ? "." : libraryFolder, "Rastra.dl");
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    bool readable = false;
+    if (auto info = reinterpret_cast<RastraInfoFn>(dlsym(handle, "Rastra_Info"))) {
+        RastraImageDesc picture{}, mask{};
+        RastraRecord record{};
+        record.picture = &picture;
+        record.mask = &mask;
+        readable = info(path.c_str(), &record) == 0 && picture.width > 0 && picture.height > 0;
+    }
+    dlclose(handle);
+    return readable;
+}
+
+int SampleBits(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[32] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) && in.gcount() < 8) return 0;
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, png, 8) == 0)
+        return in.gcount() > 24 && std::memcmp(head + 12, "IHDR", 4) == 0 ? head[24] : 0;
+    // Classic TIFF: the first directory's BitsPerSample (tag 258), the first sample's value.
+    const bool little = head[0] == 'I' && head[1] == 'I', big = head[0] == 'M' && head[1] == 'M';
+    if (!little && !big) return 0;
+    auto u16 = [&](const unsigned char* p) { return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; };
+    auto u32 = [&](const unsigned char* p) {
+        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                      : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (u16(head + 2) != 42) return 0;
+    unsigned char bytes[12];
+    in.clear();
+    in.seekg(u32(head + 4));
+    if (!in.read(reinterpret_cast<char*>(bytes), 2)) return 0;
+    const int entries = u16(bytes);
+    for (int i = 0; i < entries && in.read(reinterpret_cast<char*>(bytes), 12); ++i) {
+        if (u16(bytes) != 258) continue;
+        const uint32_t count = u32(bytes + 4);
+        if (count <= 2) return u16(bytes + 8);  // the values lie in the entry itself
+        in.seekg(u32(bytes + 8));
+        return in.read(reinterpret_cast<char*>(bytes), 2) ? u16(bytes) : 0;
+    }
+    return 1;  // no BitsPerSample: one bit a sample
 }

@@ -15,3 +15,23 @@ bool ReadSelection(const std::string& libraryFolder, const std::string& path, Ho
 // Writes to a temporary file beside `path` and renames it into place, so `path` is never half-written.
 bool WritePictureAtomically(const std::string& libraryFolder, const std::string& path,
                             const HostPicture& picture, std::string& error);
+
+// The formats written, told by the name's extension.
+bool WritesFormatOf(const std::string& path);
+// "PNG (.png), JPEG (.jpg, .jpeg), TIFF (.tif, .tiff) and BMP (.bmp)".
+const char* WrittenFormats();
+// PNG and TIFF keep a transparency plane; JPEG and BMP (24 bits) do not.
+bool FormatKeepsTransparency(const std::string& path);
+// The format's name for messages ("JPEG"), from the extension.
+std::string FormatName(const std::string& path);
+
+// Why a file could not be written at `path` (replaced through a temporary file beside it), found by
+// trying: the folder missing, not a folder, no permission, read-only, `path` a folder. Empty when a file
+// can be made there.
+std::string WhyNotWritable(const std::string& path);
+
+// True when the image library can read the header of `path` as a picture.
+bool PictureReadable(const std::string& libraryFolder, const std::string& path);
+// The bits a sample the file's header states for PNG and TIFF files (8 or 16, 1 to 4 for small
+// palettes and greys); 0 when it cannot be told.
+int SampleBits(const std::string& path);

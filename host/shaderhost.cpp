@@ -1,5 +1,6 @@
 // shaderhost: runs the filter module on picture files, playing the host's side of the plug-in
-// interface. Every failure is one line on stderr and a non-zero exit status.
+// interface. Every failure is one line on stderr and a non-zero exit status: 1 for a run that failed,
+// 2 for a command line that is wrong.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,8 +10,11 @@
 #include "host/about_command.h"
 #include "host/apply_command.h"
 #include "host/command_line.h"
+#include "host/diagnostics.h"
 #include "host/info_command.h"
 #include "host/plugin_module.h"
+#include "host/style_keys.h"
+#include "host/style_library.h"
 #include "platform/paths.h"
 
 namespace {
@@ -29,41 +33,68 @@ int Fail(const std::string& error, int status) {
     return status;
 }
 
+std::string ModuleFolderOf(const CommandLine& line, const std::string& programFolder) {
+    if (line.plugin.empty()) return programFolder;
+    const std::string folder(platform::FolderPart(line.plugin));
+    return folder.empty() ? "." : folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                      std::strcmp(argv[1], "help") == 0)) {
         std::fputs(Usage(), stdout);
-        return 0;
+        return kExitDone;
     }
-    std::string error;
-    // about [--plugin PATH]: the module's about box (a plain message without a display).
-    if (argc >= 2 && std::strcmp(argv[1], "about") == 0) {
-        const bool named = argc == 4 && std::strcmp(argv[2], "--plugin") == 0;
-        if (argc != 2 && !named) return Fail("about takes only --plugin PATH (shaderhost --help)", 2);
-        PluginModule module;
-        if (!module.Load(named ? argv[3] : platform::JoinPath(ProgramFolder(), "shader.8bf"), error))
-            return Fail(error, 1);
-        return ShowAbout(module) == 0 ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "help") == 0) {
+        std::fputs(CommandHelp(argv[2]).c_str(), stdout);
+        return kExitDone;
     }
     CommandLine line;
-    if (!ParseCommandLine(argc, argv, line, error)) return Fail(error + " (shaderhost --help)", 2);
+    std::string error;
+    if (!ParseCommandLine(argc, argv, line, error)) {
+        const bool known = !line.command.empty() && CommandHelp(line.command) != Usage();
+        return Fail(error + (known ? " (shaderhost " + line.command + " --help)" : " (shaderhost --help)"),
+                    kExitUsage);
+    }
+    if (line.help) {
+        std::fputs(CommandHelp(line.command).c_str(), stdout);
+        return kExitDone;
+    }
     const std::string folder = ProgramFolder();
 
     if (line.command == "edit")
-        return Fail("edit needs the editor dialog, which this build does not have yet", 1);
+        return Fail("edit needs the editor dialog, which this build does not have yet", kExitFailed);
+    if (line.command == "keys") {
+        const std::string listing = KeysListing(line.word);
+        if (listing.empty())
+            return Fail("no style key has '" + line.word + "' in its name or meaning", kExitFailed);
+        std::fputs(listing.c_str(), stdout);
+        return kExitDone;
+    }
+    if (line.command == "styles") {
+        std::fputs(StylesListing(ModuleFolderOf(line, folder)).c_str(), stdout);
+        return kExitDone;
+    }
+    if (line.command == "about") {
+        PluginModule module;
+        if (!module.Load(line.plugin.empty() ? platform::JoinPath(folder, "shader.8bf") : line.plugin, error))
+            return Fail(error, kExitFailed);
+        return ShowAbout(module) == 0 ? kExitDone : kExitFailed;
+    }
     if (line.command == "info") {
         const std::string plugin =
             line.plugin.empty() ? platform::JoinPath(folder, "shader.8bf") : line.plugin;
         PluginModule module;
-        if (!module.Load(plugin, error)) return Fail(error, 1);
+        if (!module.Load(plugin, error)) return Fail(error, kExitFailed);
         std::fputs(DescribeModule(module).c_str(), stdout);
-        return 0;
+        return kExitDone;
     }
     try {
-        if (Apply(line, folder, error) != 0) return Fail(error, 1);
+        if (const int status = Apply(line, folder, error); status != kExitDone) return Fail(error, status);
     } catch (...) {
-        return Fail("out of memory", 1);
+        return Fail("out of memory", kExitFailed);
     }
-    return 0;
+    return kExitDone;
 }

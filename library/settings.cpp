@@ -5,6 +5,7 @@
 #include "filter/style_fields.h"
 #include "library/palette_list.h"
 #include "library/style_file.h"
+#include "platform/paths.h"
 #include "platform/profile_file.h"
 
 namespace {
@@ -93,4 +94,12 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     doc.SetString("WINDOW", "PosY", std::to_string(s.PosY));
     ok = doc.Save(file) && ok;
     return SaveStyleFile(file, style) && ok;
+}
+
+bool IsSettingsKeyInStyleSection(const std::string& section, const std::string& key) {
+    using platform::SamePathIgnoringCase;
+    for (const char* lockSection : kLockSections)
+        if (SamePathIgnoringCase(section, lockSection) && SamePathIgnoringCase(key, "Lock")) return true;
+    return (SamePathIgnoringCase(section, "MATERIAL") && SamePathIgnoringCase(key, "ColorMode")) ||
+           (SamePathIgnoringCase(section, "LIGHT") && SamePathIgnoringCase(key, "Channel"));
 }

@@ -42,3 +42,8 @@ void ReadSettings(const std::string& file, const std::string& picturesFolder, St
 // lists, the editor's remembered state and then the style. Keys of the file that are not written stay.
 bool WriteSettings(const std::string& file, const StyleParameters& style, const EditorSettings& settings,
                    const SettingsPalettes& palettes = {});
+
+// True for the keys the settings file keeps in the style sections beside the style itself: each
+// panel's "Lock", MATERIAL "ColorMode" and LIGHT "Channel" (a style file read from the settings file
+// holds them). Names compared without regard to case.
+bool IsSettingsKeyInStyleSection(const std::string& section, const std::string& key);

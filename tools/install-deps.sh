@@ -1,9 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the build needs, only those that are missing (the Python packages make
-# the inputs of bench/host_bench.sh).
+# Installs the Debian packages a make goal needs, only those that are missing:
+#   tools/install-deps.sh demo    compiler, CMake, Ninja and the image libraries (shaderhost and the demo)
+#   tools/install-deps.sh test    the same with GoogleTest, Qt and the setup programs' Japanese font
+#   tools/install-deps.sh bench   the same as demo with Google Benchmark, and numpy and Pillow to make the
+#                                 inputs of bench/host_bench.sh
+#   tools/install-deps.sh [all]   everything
+# With --list first, the packages are printed and nothing is installed.
 set -e
-PKGS="cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev libgmock-dev \
-libbenchmark-dev qt6-base-dev fonts-ipafont-gothic python3-numpy python3-pil"
+list=0
+if [ "$1" = "--list" ]; then list=1; shift; fi
+BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev"
+TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic"
+BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
+case "${1:-all}" in
+    demo) PKGS="$BUILD_PKGS" ;;
+    test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
+    bench) PKGS="$BUILD_PKGS $BENCH_PKGS" ;;
+    all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS" ;;
+    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench or all)" >&2; exit 2 ;;
+esac
+if [ "$list" = 1 ]; then echo $PKGS; exit 0; fi
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
