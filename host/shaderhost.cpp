@@ -64,8 +64,6 @@ int main(int argc, char** argv) {
     }
     const std::string folder = ProgramFolder();
 
-    if (line.command == "edit")
-        return Fail("edit needs the editor dialog, which this build does not have yet", kExitFailed);
     if (line.command == "keys") {
         const std::string listing = KeysListing(line.word);
         if (listing.empty())
