@@ -55,6 +55,10 @@ void Backup(benchmark::State& state) {
     Library& l = TheLibrary();
     const BackupSources sources{l.styles, l.textures, l.environments, l.style, l.texture, l.foreground, ""};
     for (auto _ : state) {
+        // A new pack each time, as a backup usually is (replacing a file flushes the old one's blocks).
+        state.PauseTiming();
+        fs::remove(l.root + "/all.asz");
+        state.ResumeTiming();
         PackBuilder builder;
         GatherBackup(kBackupAllStyles, sources, l.root + "/all.asz", builder);
         builder.Write(l.root + "/all.asz");

@@ -1,6 +1,10 @@
 #include "library/pack_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +55,40 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
+
+int64_t CopyPieces(int in, int out, int64_t size) {
+    int64_t done = 0;
+    bool kernel = true;
+    std::unique_ptr<char[]> piece;
+    while (done < size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(size - done, kPackCopyPiece));
+        ssize_t n = kernel ? ::copy_file_range(in, nullptr, out, nullptr, want, 0) : -1;
+        if (n < 0 && kernel &&
+            (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            kernel = false;  // across file systems or without the call: through a buffer
+            n = -1;
+        }
+        if (!kernel) {
+            if (!piece) piece.reset(new char[kPackCopyPiece]);
+            n = ::read(in, piece.get(), want);
+            if (n > 0 && !WriteAll(out, piece.get(), static_cast<std::size_t>(n))) return done;
+        }
+        if (n <= 0) return done;
+        done += n;
+    }
+    return done;
+}
 
 std::string FormatPackSize(int64_t bytes) {
     struct Unit {
@@ -149,40 +186,30 @@ bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defau
 bool PackBuilder::Write(const std::string& target) {
     // Written beside the target and renamed into place: a failed write never leaves half a pack.
     const std::string temporary = target + ".part";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
         Fail(kStringPackCannotMake, target);
         return false;
     }
     const std::string header = PackHeaderBytes(styles, entries, total);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    std::unique_ptr<char[]> piece(new char[kPackCopyPiece]);
-    bool ok = static_cast<bool>(out);
+    bool ok = WriteAll(out, header.data(), header.size());
     for (const PackEntry& e : entries) {
         if (!ok) break;
-        std::ifstream in(e.sourcePath, std::ios::binary);
-        if (!in) {
+        const int in = ::open(e.sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
             Fail(kStringPackCannotOpen, e.sourcePath);
             ok = false;
             break;
         }
-        int64_t left = e.size;
-        while (left > 0 && ok) {
-            const std::streamsize want =
-                static_cast<std::streamsize>(std::min<int64_t>(left, kPackCopyPiece));
-            in.read(piece.get(), want);
-            if (in.gcount() != want) {
-                Fail(kStringPackCannotOpen, e.sourcePath);
-                ok = false;
-                break;
-            }
-            out.write(piece.get(), want);
-            ok = static_cast<bool>(out);
-            left -= want;
+        // The bytes go across in pieces of 65536, inside the kernel where it can.
+        if (CopyPieces(in, out, e.size) != e.size) {
+            Fail(kStringPackCannotOpen, e.sourcePath);
+            ok = false;
         }
+        ::close(in);
     }
-    out.close();
-    if (!ok || !out) {
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
         if (errors.empty()) Fail(kStringPackCannotWrite, target);
         std::remove(temporary.c_str());
         return false;

@@ -82,5 +82,9 @@ class PackReader {
     int64_t DataOffset(std::size_t i) const;
 };
 
+// Copies `size` bytes from the current offset of `in` to `out` in pieces of 65536 (in the kernel where the
+// file systems allow it); returns the bytes copied.
+int64_t CopyPieces(int in, int out, int64_t size);
+
 // Writes the header of a pack: magic "Shader1", counts, total, the three tables.
 std::string PackHeaderBytes(int styles, const std::vector<PackEntry>& entries, int64_t total);
