@@ -308,3 +308,37 @@ TEST_F(MotionFixture, CancelWhileRunningSavesTheStyleFromBeforeTheStart) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST_F(EditorFixture, ThePickerAndTheBallFollowTheirSwitchesAndTheModeIsKept) {
+    // "Image Color" takes the swatch, its sliders and their fields out of use.
+    dialog->Tabs().ShowPage(1);
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdImageColor))->setChecked(true);
+    dialog->Command(kIdImageColor);
+    for (int id : {int(kIdColourPicker), 2105, 2107, 2108, 2110})
+        EXPECT_FALSE(Enabled(id)) << id;
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdImageColor))->setChecked(false);
+    dialog->Command(kIdImageColor);
+    EXPECT_TRUE(Enabled(2109));
+    // The ambient light has no direction to edit.
+    dialog->Command(kIdAmbientLight);
+    EXPECT_FALSE(Enabled(kIdDirection));
+    EXPECT_FALSE(Enabled(kIdAngleHorizontal));
+    dialog->Command(kIdSecondaryLight);
+    EXPECT_TRUE(Enabled(kIdAngleVertical));
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(FindControl(dialog.get(), kIdAngleHorizontal))->text(),
+              QString::number(app.style.AngleH[kLightSecondary]));
+    // A click on the swatch switches the mode; the next opening starts in it.
+    const int mode = dialog->Swatch().Mode();
+    QTest::mouseClick(&dialog->Swatch(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(dialog->Swatch().Mode(), mode);
+    dialog->Command(kIdCancel);
+    dialog.reset();
+    Open();
+    EXPECT_NE(dialog->Swatch().Mode(), mode);
+}
+
+}  // namespace
+}  // namespace editor
