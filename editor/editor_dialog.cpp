@@ -818,7 +818,7 @@ void EditorDialog::Command(int id) {
         case kIdReverse:
             RecordUndoStep();
             s.BevelRvs = checked(kIdReverse);
-            FindControl(this, kIdProfile)->update();
+            profile_->Recompute();
             RequestPreview();
             return;
         case kIdImageColor:

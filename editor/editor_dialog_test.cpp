@@ -330,6 +330,11 @@ TEST_F(EditorFixture, ThePickerAndTheBallFollowTheirSwitchesAndTheModeIsKept) {
     EXPECT_TRUE(Enabled(kIdAngleVertical));
     EXPECT_EQ(dynamic_cast<QLineEdit*>(FindControl(dialog.get(), kIdAngleHorizontal))->text(),
               QString::number(app.style.AngleH[kLightSecondary]));
+    // "Reverse" turns the profile over at once.
+    const uint8_t edge = dialog->Profile().Curve()[0];
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdReverse))->toggle();
+    dialog->Command(kIdReverse);
+    EXPECT_NE(dialog->Profile().Curve()[0], edge);
     // A click on the swatch switches the mode; the next opening starts in it.
     const int mode = dialog->Swatch().Mode();
     QTest::mouseClick(&dialog->Swatch(), Qt::LeftButton, {}, QPoint(5, 5));
