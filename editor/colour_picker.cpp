@@ -82,7 +82,9 @@ void ColorSlider::paintEvent(QPaintEvent*) {
         painter.drawPolygon(thumb, 3);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    DrawSunkenEdge(painter, this, rampRect_);
+    // The edge is drawn inside the rectangle it is given, one column and row short of its far sides:
+    // given one more of each, it frames the whole ramp.
+    DrawSunkenEdge(painter, this, rampRect_.adjusted(0, 0, 1, 1));
 }
 
 ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent) {}
@@ -159,9 +161,11 @@ void ColorSwatch::Show() {
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const auto channel = [](int v) { return std::clamp(v, 0, 255); };
-    painter.fillRect(
-        rect(), isEnabled() ? QColor(channel(workRgb_.red), channel(workRgb_.green), channel(workRgb_.blue))
-                            : ButtonFace(this));
+    painter.fillRect(rect(), ButtonFace(this));
+    // The colour fills what the edge frames, no further.
+    if (isEnabled())
+        painter.fillRect(rect().adjusted(0, 0, -1, -1),
+                         QColor(channel(workRgb_.red), channel(workRgb_.green), channel(workRgb_.blue)));
     DrawSunkenEdge(painter, this, rect());
 }
 
