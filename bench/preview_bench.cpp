@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
@@ -144,6 +147,31 @@ void BM_DialogHeightChange(benchmark::State& state) {
         s.Change(2003, 60, 40);
 }
 BENCHMARK(BM_DialogHeightChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Motion in whole-image mode: one tick of timer 2 (a step of the style) to the repainted preview. Every
+// tick must fit its 100 ms period; the counters give the median and the worst tick of the run.
+void BM_MotionTick(benchmark::State& state) {
+    DialogSession& s = TheDialog();
+    editor::EditorDialog& dialog = *s.dialog;
+    if (dialog.Pane().ActualSize()) dialog.Command(editor::kIdZoom);
+    dialog.SetMotionClock([] { return 1234u; });
+    dialog.Command(editor::kIdMotion);
+    std::vector<double> ticks;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int before = dialog.PreviewsRendered();
+        dialog.MotionTick();
+        while (dialog.PreviewsRendered() == before)
+            QCoreApplication::processEvents();
+        ticks.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    dialog.Command(editor::kIdMotion);
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_ms"] = ticks[ticks.size() / 2];
+    state.counters["worst_ms"] = ticks.back();
+}
+BENCHMARK(BM_MotionTick)->Iterations(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

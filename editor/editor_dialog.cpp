@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
@@ -28,6 +29,7 @@ namespace editor {
 namespace {
 
 constexpr int kStartUpTimerMs = 10;
+constexpr int kMotionTimerMs = 100;
 constexpr int kStringNoObject = 909;
 constexpr int kStringUnlock = 908;
 constexpr int kHelpContextObject = 1000;
@@ -60,42 +62,6 @@ int32_t* LightValue(StyleParameters& s, int channel) {
     return &s.Light[channel];
 }
 
-// A plain box standing in for a control that comes later: its caption, a sunken edge, and for the light
-// ball the direction of the bound light.
-class StandIn : public QWidget {
-  public:
-    StandIn(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
-    const int32_t* horizontal = nullptr;
-    const int32_t* vertical = nullptr;
-    QColor fill = Qt::white;  // the colour swatch's colour
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), isEnabled() ? fill : ButtonFace(this));
-        DrawSunkenEdge(p, this, rect());
-        p.setPen(QColor(128, 128, 128));
-        if (horizontal && vertical) {
-            const QPointF c = QRectF(rect()).center();
-            const double r = std::min(width(), height()) / 2.0 - 6;
-            p.setRenderHint(QPainter::Antialiasing);
-            p.drawEllipse(c, r, r);
-            if (isEnabled()) {
-                const double d = *vertical * r / 90.0, a = *horizontal * 6.28 / 360.0;
-                const QPointF marker(c.x() + d * std::cos(a), c.y() - d * std::sin(a));
-                p.setPen(Qt::black);
-                p.drawLine(c, marker);
-                p.drawEllipse(marker, 4, 4);
-            }
-            return;
-        }
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
-    }
-
-  private:
-    QString caption_;
-};
-
 }  // namespace
 
 EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
@@ -110,6 +76,8 @@ EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
     BindControls();
     startUpTimer_.setSingleShot(true);
     connect(&startUpTimer_, &QTimer::timeout, this, [this] { OnStartUpTimer(); });
+    motionClock_ = [] { return static_cast<uint32_t>(std::time(nullptr)); };
+    connect(&motionTimer_, &QTimer::timeout, this, [this] { MotionTick(); });
     startUpTimer_.start(kStartUpTimerMs);
 }
 
@@ -137,12 +105,12 @@ QCheckBox* EditorDialog::AddCheck(QWidget* page, int x, int y, int w, const char
 
 EditorDialog::Slider EditorDialog::AddSlider(QWidget* page, int y, const char* caption, int sliderId,
                                              int fieldId, int labelId, ValueField* field, int labelX,
-                                             int sliderX) {
+                                             int sliderX, ValueSlider* slider) {
     const DialogUnits du(font());
     auto* label = new QLabel(QString::fromLatin1(caption), page);
     label->setGeometry(du.Rect(labelX, y, sliderX - labelX - 2, 10));
     if (labelId) SetControlId(label, labelId);
-    auto* slider = new ValueSlider(page);
+    if (!slider) slider = new ValueSlider(page);
     slider->setGeometry(du.Rect(sliderX, y + 2, kSliderX + kSliderWidth - sliderX, 6));
     SetControlId(slider, sliderId);
     if (!field) field = new ValueField(page);
@@ -151,7 +119,7 @@ EditorDialog::Slider EditorDialog::AddSlider(QWidget* page, int y, const char* c
     SetControlId(field, fieldId);
     field->SetSlider(slider);
     slider->SetDialog(this);
-    sliders_.push_back({slider, field});
+    sliders_.push_back({slider, field, label});
     return sliders_.back();
 }
 
@@ -218,9 +186,9 @@ void EditorDialog::BuildTemplate() {
     }
     // Shape.
     QWidget* shape = pages[0];
-    auto* profile = new StandIn(QStringLiteral("Bevel profile"), shape);
-    profile->setGeometry(du.Rect(8, 8, 150, 66));
-    SetControlId(profile, kIdProfile);
+    profile_ = new BevelProfileView(shape);
+    profile_->setGeometry(du.Rect(8, 8, 150, 66));
+    SetControlId(profile_, kIdProfile);
     AddCheck(shape, 166, 8, 80, "Reverse", kIdReverse);
     struct Row {
         const char* caption;
@@ -233,25 +201,29 @@ void EditorDialog::BuildTemplate() {
         ValueField* field = nullptr;
         if (r.slider != 2004) {
             auto* f = new ShapeValueField(shape);
-            f->SetProfileRefresh([profile] { profile->update(); });
+            f->SetProfileRefresh([this] { profile_->Recompute(); });
             field = f;
         }
         AddSlider(shape, y, r.caption, r.slider, r.field, r.label, field);
         y += 16;
     }
 
-    // Material: the colour sliders stand in for the colour picker until it comes.
+    // Material: the colour swatch with its three colour sliders to the right.
     QWidget* material = pages[1];
     AddCheck(material, 8, 8, 120, "Image Color", kIdImageColor);
-    swatch_ = new StandIn(QString(), material);
-    swatch_->setGeometry(du.Rect(8, 24, 52, 40));
+    swatch_ = new ColorSwatch(material);
+    swatch_->setGeometry(du.Rect(8, 24, 40, 40));
     SetControlId(swatch_, kIdColourPicker);
-    // The colour rows sit right of the swatch.
-    const Row colourRows[] = {{"Red", 2105, 2108, 0}, {"Green", 2106, 2109, 0}, {"Blue", 2107, 2110, 0}};
-    y = 26;
-    for (const Row& r : colourRows) {
-        AddSlider(material, y, r.caption, r.slider, r.field, r.label, nullptr, 66, kSliderX + 20);
-        y += 13;
+    const Row colourRows[] = {{"", 2105, 2108, 0}, {"", 2106, 2109, 0}, {"", 2107, 2110, 0}};
+    y = 25;
+    for (int i = 0; i < 3; ++i) {
+        const Row& r = colourRows[i];
+        colourSliders_[i] = new ColorSlider(swatch_, material);
+        const Slider row = AddSlider(material, y, r.caption, r.slider, r.field, r.label, nullptr, 54,
+                                     kSliderX + 20, colourSliders_[i]);
+        row.slider->setGeometry(du.Rect(kSliderX + 20, y - 1, kSliderWidth - 20, 10));
+        colourLabels_[i] = row.label;
+        y += 14;
     }
     const Row materialRows[] = {{"Transparency", 2127, 2114, 0}, {"Mirror surface", 2123, 2125, 0},
                                 {"Refraction", 2120, 2122, 0},   {"Penetration", 2129, 2130, 0},
@@ -309,9 +281,10 @@ void EditorDialog::BuildTemplate() {
         const int id = kIdPrimaryLight + i;
         connect(radio, &QAbstractButton::clicked, this, [this, id] { Command(id); });
     }
-    auto* ball = new StandIn(QString(), lighting);
-    ball->setGeometry(du.Rect(104, 8, 54, 57));
-    SetControlId(ball, kIdDirection);
+    ball_ = new LightDirectionControl(lighting);
+    ball_->setGeometry(du.Rect(104, 8, 54, 57));
+    SetControlId(ball_, kIdDirection);
+    ball_->SetDialog(this);
     const char* angleCaptions[] = {"Horizontal Angle", "Vertical Angle"};
     const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical}, angleLabels[] = {2401, 2402};
     for (int axis = 0; axis < 2; ++axis) {
@@ -352,9 +325,6 @@ void EditorDialog::BindControls() {
         {2003, &s.Height, 1, 100, 2005, 0, kIdProfile},
         {2710, &s.Base, 0, 100, 2711, 0, kIdProfile},
         {2004, &s.Smooth, 0, 100, 2006, 0, 0},
-        {2105, &s.ColorR, 0, 255, 2108, 0, 0},
-        {2106, &s.ColorG, 0, 255, 2109, 0, 0},
-        {2107, &s.ColorB, 0, 255, 2110, 0, 0},
         {2127, &s.ColorW, 0, 100, 2114, 0, 0},
         {2123, &s.Specular, 0, 100, 2125, 0, 0},
         {2120, &s.Reflect, 0, 100, 2122, 0, 0},
@@ -391,6 +361,24 @@ void EditorDialog::BindControls() {
     for (const Binding& b : bindings)
         if (auto* slider = dynamic_cast<ValueSlider*>(FindControl(this, b.slider)))
             slider->Init(b.value, b.lo, b.hi, b.field, b.label, b.linked);
+    profile_->Init(
+        8, {nullptr, &s.BevelPos, nullptr, nullptr, &s.BevelPow, nullptr, &s.Length, &s.Height, &s.Base},
+        &s.BevelRvs, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+    swatch_->Init(&s.ColorH, &s.ColorS, &s.ColorV, &s.ColorR, &s.ColorG, &s.ColorB, colourSliders_,
+                  {2108, 2109, 2110});
+    swatch_->SetModeNotice([this](int mode) {
+        const char* names[2][3] = {{"Red", "Green", "Blue"}, {"Hue", "Saturation", "Value"}};
+        for (int i = 0; i < 3; ++i)
+            colourLabels_[i]->setText(QString::fromLatin1(names[mode == ColorSwatch::kModeRgb ? 0 : 1][i]));
+    });
+    ball_->Init(&s.AngleH[kLightPrimary], &s.AngleV[kLightPrimary], 0, 360, 0, 90, kIdAngleHorizontal,
+                kIdAngleVertical, 2401, 2402);
+    const int angleFields[2] = {kIdAngleHorizontal, kIdAngleVertical};
+    for (int axis = 0; axis < 2; ++axis)
+        static_cast<AngleField*>(FindControl(this, angleFields[axis]))
+            ->SetAxis(axis, 0, axis == 0 ? 360 : 90, [this, axis](int32_t v) {
+                axis == 0 ? ball_->SetHorizontal(v, false) : ball_->SetVertical(v, false);
+            });
 
     stylePalette_.Init(app_.stateFile, app_.styleFolder, "as", "STYLE", 0, 51, 0, kStringPaletteInvalid);
     stylePalette_.SetCommands(kPaletteMenu, kCommandClear, kCommandTop, kCommandUp, kCommandDown,
@@ -408,6 +396,8 @@ void EditorDialog::BindControls() {
                  {&stylePalette_, &texturePalette_, &environmentPalette_});
     for (int i = 0; i < kPanelCount; ++i)
         SetLocked(i, s.SaveLock == 1 && settings_.Lock[i] != 0);
+    swatch_->SetMode(settings_.ColorMode == ColorSwatch::kModeRgb ? ColorSwatch::kModeRgb
+                                                                  : ColorSwatch::kModeHsv);
     SetCurrentStyleName(stylePalette_.GetFileName(stylePalette_.Current()));
     SelectLight(settings_.Channel == 0 ? 0 : settings_.Channel == 1 ? 1 : 2);
     LoadStyleFile(app_.stateFile, s, app_.stateFile, *this);
@@ -440,17 +430,6 @@ void EditorDialog::SyncPalettes() {
         box->Sync();
 }
 
-void EditorDialog::SyncColourFromRgb() {
-    StyleParameters& s = app_.style;
-    const QColor colour(std::clamp(s.ColorR, 0, 255), std::clamp(s.ColorG, 0, 255),
-                        std::clamp(s.ColorB, 0, 255));
-    s.ColorH = std::max(0, colour.hsvHue());
-    s.ColorS = colour.hsvSaturation() * 100 / 255;
-    s.ColorV = colour.value() * 100 / 255;
-    static_cast<StandIn*>(swatch_)->fill = colour;
-    swatch_->update();
-}
-
 void EditorDialog::Refresh() {
     StyleParameters& s = app_.style;
     for (const Slider& sl : sliders_)
@@ -466,7 +445,8 @@ void EditorDialog::Refresh() {
     texturePalette_.SyncWithCurrentImage();
     environmentPalette_.SyncWithCurrentImage();
     SyncPalettes();
-    SyncColourFromRgb();
+    swatch_->Show();
+    profile_->Recompute();
     UpdateEnabledStates();
     update();
 }
@@ -478,38 +458,21 @@ void EditorDialog::SelectLight(int channel) {
         if (auto* r = dynamic_cast<QRadioButton*>(FindControl(this, kIdPrimaryLight + i)))
             r->setChecked(2 - i == channel);
     intensity_->Rebind(LightValue(s, channel));
-    auto* ball = static_cast<StandIn*>(FindControl(this, kIdDirection));
-    ball->horizontal = &s.AngleH[channel];
-    ball->vertical = &s.AngleV[channel];
-    ball->setEnabled(channel != kLightAmbient);
-    const int32_t ranges[2][2] = {{0, 360}, {0, 90}};
-    int32_t* angles[2] = {&s.AngleH[channel], &s.AngleV[channel]};
-    const int fields[2] = {kIdAngleHorizontal, kIdAngleVertical};
-    for (int axis = 0; axis < 2; ++axis) {
-        auto* field = static_cast<AngleField*>(FindControl(this, fields[axis]));
-        int32_t* angle = angles[axis];
-        const int32_t lo = ranges[axis][0], hi = ranges[axis][1];
-        *angle = std::clamp(*angle, lo, hi);
-        field->SetAxis(axis, lo, hi, [this, angle, lo, hi, ball, id = fields[axis]](int32_t v) {
-            v = std::clamp(v, lo, hi);
-            if (v == *angle) return;
-            *angle = v;
-            ball->update();
-            PostDialogMessage(this, kMessageChange, kPhaseFinished, id);
-        });
-        field->setText(QString::number(*angle));
-        field->setEnabled(channel != kLightAmbient);
-        if (QWidget* label = FindControl(this, axis == 0 ? 2401 : 2402))
-            label->setEnabled(channel != kLightAmbient);
+    // The ambient channel's direction is not edited: its angles stay as they are, the ball disabled.
+    if (channel != kLightAmbient) {
+        s.AngleH[channel] = std::clamp(s.AngleH[channel], 0, 360);
+        s.AngleV[channel] = std::clamp(s.AngleV[channel], 0, 90);
     }
-    ball->update();
+    ball_->Rebind(&s.AngleH[channel], &s.AngleV[channel]);
+    ball_->setEnabled(channel != kLightAmbient);
 }
 
 void EditorDialog::UpdateEnabledStates() {
     const bool allLocked = std::all_of(locks_.begin(), locks_.end(), [](bool l) { return l; });
-    // Motion is not running, so "C" has nothing to capture.
+    // With every group locked motion has nothing to move: it stops, keeping the style shown.
+    if (allLocked && motionRunning_) CaptureMotion();
     FindControl(this, kIdMotion)->setEnabled(!allLocked);
-    FindControl(this, kIdCapture)->setEnabled(false);
+    FindControl(this, kIdCapture)->setEnabled(motionRunning_);
     FindControl(this, kIdStylePalette)->setEnabled(!allLocked);
     FindControl(this, kIdStyleDelete)->setEnabled(stylePalette_.Count() > stylePalette_.MinCount());
     const bool colour = app_.style.Through == 0;
@@ -565,15 +528,13 @@ void EditorDialog::OnChange(int phase, int controlId) {
     if (controlId == kIdStylePalette) {
         const std::string path = stylePalette_.GetPath(stylePalette_.Current());
         if (!path.empty() && stylePalette_.State(stylePalette_.Current()) == kItemExists) {
+            StopMotion(true);
             LoadStyleFile(path, app_.style, app_.stateFile, *this);
             std::snprintf(app_.style.PathCurrentStyle, kPathBufferSize, "%s", path.c_str());
             Refresh();
         }
     }
     if (controlId == kIdTexturePalette || controlId == kIdEnvironmentPalette) SyncPalettes();
-    if (controlId >= 2105 && controlId <= 2110) SyncColourFromRgb();
-    if (controlId == kIdAngleHorizontal || controlId == kIdAngleVertical)
-        FindControl(this, kIdDirection)->update();
     RequestPreview();
 }
 
@@ -632,7 +593,8 @@ void EditorDialog::RenderPreview() {
     try {
         const bool actual = pane_->ActualSize();
         const Rect window = pane_->Window();
-        const bool wait = actual && app_.objectBox.Width() > 500 && app_.objectBox.Height() > 500;
+        const bool wait =
+            actual && !motionRunning_ && app_.objectBox.Width() > 500 && app_.objectBox.Height() > 500;
         if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
         RenderImage(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr, nullptr,
                     nullptr);
@@ -797,22 +759,37 @@ void EditorDialog::Command(int id) {
             FinalRenderAndClose();
             return;
         case kIdCancel:
+            StopMotion(true);
             reject();
             return;
         case kIdUndo:
+            StopMotion(false);
             Undo();
             return;
         case kIdRedo:
+            StopMotion(false);
             Redo();
             return;
         case kIdLoad:
+            StopMotion(true);
             if (const QString f = ChooseFile(false); !f.isEmpty()) LoadFile(f);
             return;
         case kIdSave:
+            StopMotion(true);
             if (const QString f = ChooseFile(true); !f.isEmpty()) SaveFile(f);
             return;
         case kIdSetting:
+            StopMotion(true);
             RunSettingDialog();
+            return;
+        case kIdMotion:
+            if (motionRunning_)
+                StopMotion(true);
+            else
+                StartMotion();
+            return;
+        case kIdCapture:
+            CaptureMotion();
             return;
         case kIdHelp:
             platform::OpenHelp(app_.helpFile, 0);
@@ -822,10 +799,14 @@ void EditorDialog::Command(int id) {
             UpdateEnabledStates();
             return;
         case kIdStyleAdd:
+            StopMotion(true);
             AddStyles();
             return;
         case kIdStyleDelete:
-            if (stylePalette_.Current() >= stylePalette_.MinCount()) {
+            if (const int chosen = stylePalette_.Current(); chosen >= stylePalette_.MinCount()) {
+                // Restoring the style from before motion must not move the choice that is deleted.
+                StopMotion(true);
+                stylePalette_.Select(chosen, false);
                 RecordUndoStep(true);
                 stylePalette_.DeleteCurrent();
                 SyncPalettes();
@@ -844,6 +825,7 @@ void EditorDialog::Command(int id) {
         case kIdEnvironmentDelete: {
             ImagePalette& p = id == kIdTextureDelete ? texturePalette_ : environmentPalette_;
             if (p.Current() >= p.MinCount()) {
+                StopMotion(true);
                 RecordUndoStep();
                 p.DeleteCurrent();
                 SyncPalettes();
@@ -853,7 +835,7 @@ void EditorDialog::Command(int id) {
         case kIdReverse:
             RecordUndoStep();
             s.BevelRvs = checked(kIdReverse);
-            FindControl(this, kIdProfile)->update();
+            profile_->Recompute();
             RequestPreview();
             return;
         case kIdImageColor:
@@ -884,6 +866,7 @@ void EditorDialog::Command(int id) {
 }
 
 bool EditorDialog::FinalRenderAndClose() {
+    CaptureMotion();
     bool done = false;
     try {
         done = FinalRender(
@@ -907,6 +890,7 @@ void EditorDialog::SaveLastState() {
     for (int i = 0; i < kPanelCount; ++i)
         settings_.Lock[i] = locks_[i] ? 1 : 0;
     settings_.Channel = channel_;
+    settings_.ColorMode = swatch_->Mode();
     settings_.Page = tabs_->Current();
     const QPoint p = tabs_->GetPosition();
     settings_.PosX = p.x();
@@ -917,6 +901,9 @@ void EditorDialog::SaveLastState() {
 
 void EditorDialog::done(int result) {
     if (!closing_) {
+        // However the dialog closes, a running motion gives back the style from before it started
+        // (OK has captured it already).
+        StopMotion(true);
         closing_ = true;
         startUpTimer_.stop();
         SaveLastState();
@@ -927,6 +914,56 @@ void EditorDialog::done(int result) {
 void EditorDialog::closeEvent(QCloseEvent* e) {
     e->ignore();
     reject();
+}
+
+int EditorDialog::Count(bool texture) const {
+    return (texture ? texturePalette_ : environmentPalette_).Count();
+}
+
+std::string EditorDialog::Path(bool texture, int index) const {
+    return (texture ? texturePalette_ : environmentPalette_).GetPath(index);
+}
+
+void EditorDialog::StartMotion() {
+    if (motionRunning_) return;
+    motionTimer_.start(kMotionTimerMs);
+    motionRunning_ = true;
+    if (auto* m = dynamic_cast<BitmapButton*>(FindControl(this, kIdMotion))) m->SetChecked(true);
+    FindControl(this, kIdCapture)->setEnabled(true);
+    motion_.Start(motionClock_(), settings_.MotionDevide);
+    RecordUndoStep();
+}
+
+void EditorDialog::StopMotion(bool restore) {
+    if (!motionRunning_) return;
+    motionTimer_.stop();
+    motionRunning_ = false;
+    if (auto* m = dynamic_cast<BitmapButton*>(FindControl(this, kIdMotion))) m->SetChecked(false);
+    FindControl(this, kIdCapture)->setEnabled(false);
+    if (restore) Undo();
+}
+
+void EditorDialog::CaptureMotion() {
+    if (!motionRunning_) return;
+    StopMotion(false);
+    app_.style = motion_.Shown();
+    // Motion moves the colour as red, green and blue; the other form follows it.
+    if (!locks_[kGroupMaterial]) swatch_->Sync(false, ColorSwatch::kModeRgb);
+    Refresh();
+    RequestPreview();
+}
+
+void EditorDialog::MotionTick() {
+    if (!motionRunning_) return;
+    if (app_.status != kStatusOpen) {
+        StopMotion(false);
+        return;
+    }
+    motion_.Tick(app_.style, locks_, this);
+    texturePalette_.SyncWithCurrentImage();
+    environmentPalette_.SyncWithCurrentImage();
+    if (settings_.MotionUiDisp) Refresh();
+    RequestPreview();
 }
 
 }  // namespace editor

@@ -10,11 +10,16 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/backup_dialog.h"
+#include "editor/bevel_profile_view.h"
 #include "editor/bitmap_button.h"
+#include "editor/colour_picker.h"
+#include "editor/light_direction.h"
+#include "editor/motion.h"
 #include "editor/palette_box.h"
 #include "editor/preview_pane.h"
 #include "editor/tab_strip.h"
@@ -74,7 +79,7 @@ enum EditorControl {
 // The groups a lock keeps, in the order of the pages.
 constexpr int kPanelCount = 5;
 
-class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient {
+class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient, public MotionPalettes {
   public:
     EditorDialog(Application& app, EditorHost& host, QWidget* parent = nullptr);
     ~EditorDialog() override;
@@ -86,6 +91,9 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     bool PanelLocked(StylePanel panel) const override;
     void SetCurrentStyleName(const std::string& name) override;
     void Refresh() override;
+    // MotionPalettes: the texture and environment palettes' items.
+    int Count(bool texture) const override;
+    std::string Path(bool texture, int index) const override;
 
     // The pieces, for tests and the screenshot tool.
     UndoHistory& History() { return history_; }
@@ -100,6 +108,20 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     int LightChannel() const { return channel_; }
     void SelectLight(int channel);
     int PreviewsRendered() const { return previewsRendered_; }
+    BevelProfileView& Profile() { return *profile_; }
+    ColorSwatch& Swatch() { return *swatch_; }
+    LightDirectionControl& Ball() { return *ball_; }
+
+    // Motion: start ("M" while stopped), stop with or without restoring the style from before the
+    // start, capture the style on screen ("C"), and one tick of timer 2.
+    void StartMotion();
+    void StopMotion(bool restore);
+    void CaptureMotion();
+    void MotionTick();
+    bool MotionRunning() const { return motionRunning_; }
+    const Motion& MotionState() const { return motion_; }
+    // The clock that seeds the generator (calendar seconds unless a test sets another).
+    void SetMotionClock(std::function<uint32_t()> clock) { motionClock_ = std::move(clock); }
     bool StartUpDone() const { return startUpDone_; }
 
     // The commands of the buttons, as a click runs them.
@@ -132,6 +154,7 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     struct Slider {
         ValueSlider* slider;
         ValueField* field;
+        QLabel* label;
     };
 
     void BuildTemplate();
@@ -147,13 +170,13 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
                    bool texture);
     void SyncPalettes();
-    void SyncColourFromRgb();
     QString ChooseFile(bool save);
 
     // Building blocks of the template, positions in dialog units.
     // A slider row: label, slider and field; `field` may be a field of a special kind.
     Slider AddSlider(QWidget* page, int y, const char* caption, int sliderId, int fieldId, int labelId,
-                     ValueField* field = nullptr, int labelX = 8, int sliderX = 74);
+                     ValueField* field = nullptr, int labelX = 8, int sliderX = 74,
+                     ValueSlider* slider = nullptr);
     QCheckBox* AddCheck(QWidget* page, int x, int y, int w, const char* caption, int id);
     BitmapButton* AddButton(QWidget* parent, int x, int y, int w, int h, int id, int glyph);
 
@@ -177,12 +200,20 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient 
     PaletteBox* textureBox_ = nullptr;
     PaletteBox* environmentBox_ = nullptr;
     QLabel* status_ = nullptr;
-    QWidget* swatch_ = nullptr;
+    BevelProfileView* profile_ = nullptr;
+    ColorSwatch* swatch_ = nullptr;
+    std::array<ColorSlider*, 3> colourSliders_{};
+    std::array<QLabel*, 3> colourLabels_{};
+    LightDirectionControl* ball_ = nullptr;
     ValueSlider* intensity_ = nullptr;
     std::vector<Slider> sliders_;
     QTimer startUpTimer_;
     std::function<bool(BackupDialog&)> packDialogRunner_;
     AskClash packAnswers_;
+    QTimer motionTimer_;
+    Motion motion_{ModuleMotionMemory()};
+    bool motionRunning_ = false;
+    std::function<uint32_t()> motionClock_;
 };
 
 }  // namespace editor

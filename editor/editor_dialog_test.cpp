@@ -231,3 +231,127 @@ TEST_F(EditorFixture, ATypedValueRendersAPreview) {
 }
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+// Motion with a fixed seed, stepped by hand instead of by timer 2.
+struct MotionFixture : EditorFixture {
+    void SetUp() override {
+        EditorFixture::SetUp();
+        dialog->SetMotionClock([] { return 4242u; });
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            dialog->MotionTick();
+        Settle();
+    }
+};
+
+TEST_F(MotionFixture, MotionTwiceRestoresTheStyleFromBeforeItsStart) {
+    const StyleParameters before = app.style;
+    const int texture = dialog->TexturePalette().Current();
+    dialog->Command(kIdMotion);
+    EXPECT_TRUE(dialog->MotionRunning());
+    EXPECT_TRUE(Enabled(kIdCapture));
+    Ticks(70);  // past several keyframes, palette choices among them
+    EXPECT_NE(app.style, before);
+    dialog->Command(kIdMotion);
+    EXPECT_FALSE(dialog->MotionRunning());
+    EXPECT_FALSE(Enabled(kIdCapture));
+    EXPECT_EQ(app.style, before);
+    EXPECT_EQ(dialog->TexturePalette().Current(), texture);
+}
+
+TEST_F(MotionFixture, CaptureKeepsTheStyleOnScreen) {
+    const StyleParameters before = app.style;
+    dialog->Command(kIdMotion);
+    Ticks(23);
+    const StyleParameters shown = dialog->MotionState().Shown();
+    ASSERT_NE(shown.Length, before.Length);
+    dialog->Command(kIdCapture);
+    EXPECT_FALSE(dialog->MotionRunning());
+    EXPECT_EQ(app.style.Length, shown.Length);
+    EXPECT_EQ(app.style.ColorR, shown.ColorR);
+    EXPECT_EQ(app.style.AngleH[kLightPrimary], shown.AngleH[kLightPrimary]);
+    // The colour's hue, saturation and value follow the red, green and blue that motion drew.
+    const ColorHSV hsv = ToHSV({shown.ColorR, shown.ColorG, shown.ColorB});
+    EXPECT_EQ(app.style.ColorH, hsv.hue * 359 / 255);
+    EXPECT_EQ(app.style.ColorV, hsv.value * 100 / 255);
+    // Undo goes back to the style from before the start.
+    dialog->Command(kIdUndo);
+    EXPECT_EQ(app.style.Length, before.Length);
+}
+
+TEST_F(MotionFixture, LockingEveryGroupCapturesAndAStoppedModuleStopsTheTimer) {
+    dialog->Command(kIdMotion);
+    Ticks(5);
+    for (int i = 0; i < kPanelCount; ++i)
+        dialog->Command(kIdLockFirst + i);
+    EXPECT_FALSE(dialog->MotionRunning());
+    EXPECT_FALSE(Enabled(kIdMotion));
+    EXPECT_FALSE(Enabled(kIdCapture));
+
+    dialog->Command(kIdLockFirst);
+    dialog->Command(kIdMotion);
+    ASSERT_TRUE(dialog->MotionRunning());
+    const int status = app.status;
+    app.status = -1;
+    dialog->MotionTick();
+    EXPECT_FALSE(dialog->MotionRunning());
+    app.status = status;
+}
+
+TEST_F(MotionFixture, CancelWhileRunningSavesTheStyleFromBeforeTheStart) {
+    const int height = app.style.Height;
+    dialog->Command(kIdMotion);
+    Ticks(20);
+    dialog->Command(kIdCancel);
+    EXPECT_EQ(app.style.Height, height);
+    dialog.reset();
+    app.style.Height = 1;
+    Open();
+    EXPECT_EQ(app.style.Height, height);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST_F(EditorFixture, ThePickerAndTheBallFollowTheirSwitchesAndTheModeIsKept) {
+    // "Image Color" takes the swatch, its sliders and their fields out of use.
+    dialog->Tabs().ShowPage(1);
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdImageColor))->setChecked(true);
+    dialog->Command(kIdImageColor);
+    for (int id : {int(kIdColourPicker), 2105, 2107, 2108, 2110})
+        EXPECT_FALSE(Enabled(id)) << id;
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdImageColor))->setChecked(false);
+    dialog->Command(kIdImageColor);
+    EXPECT_TRUE(Enabled(2109));
+    // The ambient light has no direction to edit.
+    dialog->Command(kIdAmbientLight);
+    EXPECT_FALSE(Enabled(kIdDirection));
+    EXPECT_FALSE(Enabled(kIdAngleHorizontal));
+    dialog->Command(kIdSecondaryLight);
+    EXPECT_TRUE(Enabled(kIdAngleVertical));
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(FindControl(dialog.get(), kIdAngleHorizontal))->text(),
+              QString::number(app.style.AngleH[kLightSecondary]));
+    // "Reverse" turns the profile over at once.
+    const uint8_t edge = dialog->Profile().Curve()[0];
+    dynamic_cast<QAbstractButton*>(FindControl(dialog.get(), kIdReverse))->toggle();
+    dialog->Command(kIdReverse);
+    EXPECT_NE(dialog->Profile().Curve()[0], edge);
+    // A click on the swatch switches the mode; the next opening starts in it.
+    const int mode = dialog->Swatch().Mode();
+    QTest::mouseClick(&dialog->Swatch(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(dialog->Swatch().Mode(), mode);
+    dialog->Command(kIdCancel);
+    dialog.reset();
+    Open();
+    EXPECT_NE(dialog->Swatch().Mode(), mode);
+}
+
+}  // namespace
+}  // namespace editor

@@ -38,6 +38,16 @@ void Save(QWidget& w, const char* name) {
     if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
+// The widget drawn at twice the scale, as on a high-density screen.
+void SaveScaled(QWidget& w, const char* name) {
+    QPixmap picture(w.size() * 2);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::transparent);
+    w.render(&picture);
+    const QString path = QDir(g_folder).filePath(QString::fromLatin1(name));
+    if (!picture.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
 // One labelled slider row in dialog units: label, slider, field.
 struct SliderRow {
     ValueSlider* slider;
@@ -228,6 +238,33 @@ int main(int argc, char** argv) {
                     std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
                 Save(dialog, name.c_str());
             }
+            // The three drawn controls close up at twice the scale, the colour picker in both modes.
+            dialog.Tabs().ShowPage(0);
+            SaveScaled(dialog.Profile(), "control-bevel-profile-2x.png");
+            dialog.Tabs().ShowPage(4);
+            SaveScaled(dialog.Ball(), "control-light-ball-2x.png");
+            dialog.Tabs().ShowPage(1);
+            QWidget* material = dialog.Swatch().parentWidget();
+            SaveScaled(*material, "control-colour-picker-hsv-2x.png");
+            dialog.Swatch().SetMode(ColorSwatch::kModeRgb);
+            dialog.Swatch().Show();
+            SaveScaled(*material, "control-colour-picker-rgb-2x.png");
+            dialog.Swatch().SetMode(ColorSwatch::kModeHsv);
+            // A few motion frames with a fixed seed, one keyframe every other tick.
+            dialog.Settings().MotionDevide = 0;
+            dialog.SetMotionClock([] { return 2026u; });
+            dialog.Command(kIdMotion);
+            dialog.Tabs().ShowPage(0);
+            for (int frame = 1; frame <= 3; ++frame) {
+                for (int tick = 0; tick < 3; ++tick)
+                    dialog.MotionTick();
+                const int rendered = dialog.PreviewsRendered();
+                while (dialog.PreviewsRendered() == rendered)
+                    QCoreApplication::processEvents();
+                const std::string name = "editor-motion-" + std::to_string(frame) + ".png";
+                Save(dialog, name.c_str());
+            }
+            dialog.Command(kIdMotion);
             SettingDialog settings(editorRun.style, dialog.Settings(), &dialog);
             settings.show();
             Save(settings, "setting-dialog.png");

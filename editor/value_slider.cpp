@@ -25,9 +25,8 @@ QWidget* ValueSlider::Companion(int id) const {
 }
 
 void ValueSlider::TakeGeometry() {
-    thumbSize_ = std::max(1, height());
-    trackLeft_ = thumbSize_;
-    trackRight_ = width() - thumbSize_;
+    const int h = std::max(1, height());
+    SetTrack(h, h, width() - h);
 }
 
 void ValueSlider::Init(int32_t* value, int32_t minValue, int32_t maxValue, int fieldId, int labelId,

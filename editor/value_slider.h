@@ -49,8 +49,16 @@ class ValueSlider : public QWidget {
     void mouseReleaseEvent(QMouseEvent*) override;
     void changeEvent(QEvent*) override;
 
+    // Takes the thumb size and the track from the client size; a slider of another shape overrides it.
+    virtual void TakeGeometry();
+    void SetTrack(int thumbSize, int left, int right) {
+        thumbSize_ = thumbSize;
+        trackLeft_ = left;
+        trackRight_ = right;
+    }
+    int ThumbSize() const { return thumbSize_; }
+
   private:
-    void TakeGeometry();
     void ShowInField();
     QWidget* Companion(int id) const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/bevel_curve.h"
 #include "engine/renderer.h"
 
 namespace {
@@ -207,16 +208,8 @@ int Renderer::BevelProfile(const RenderRequest& r, int start, int end) {
 
     profileTable.Resize(std::size_t(L) + 10, false);
     int32_t* P = profileTable.As<int32_t>();
-    for (int64_t d = 0; d < L; ++d) {
-        int64_t v;
-        if (d < p) {
-            v = p - static_cast<int64_t>(std::sqrt(double(p * p - d * d)));
-        } else {
-            const int64_t q = L - p, e = L - d;
-            v = static_cast<int64_t>(std::sqrt(double(q * q - e * e))) + p;
-        }
-        P[d] = static_cast<int32_t>(d + (v - d) * pow / 100);
-    }
+    for (int64_t d = 0; d < L; ++d)
+        P[d] = static_cast<int32_t>(BevelCurveAt(d, p, L, pow));
     P[L] = L;
     if (r.BevelRvs)
         for (int32_t d = 0; d <= L; ++d)
