@@ -1,6 +1,8 @@
 #include "library/style_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testdata/temp_folder.h"
 
@@ -128,6 +130,28 @@ TEST_F(StyleFile, APathBrokenOverLinesIsNotWritten) {
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find("[SETTING]"), std::string::npos);
     EXPECT_NE(text.find("[TEXTURE]\r\nScale=50\r\n"), std::string::npos);  // the other keys are there
+}
+
+TEST_F(StyleFile, AReadOnlyStyleIsKeptAndALinkedOneIsSavedThroughItsLink) {
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 42;
+    // The user marked the style read-only: saving over it is refused and the file stays as it was.
+    const std::string kept = dir_ + "/Kept.as";
+    WriteFile(kept, "[MODEL]\r\nHeight=7\r\n");
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    EXPECT_FALSE(SaveStyleFile(kept, style));
+    EXPECT_EQ(ReadFile(kept), "[MODEL]\r\nHeight=7\r\n");
+
+    // A style reached through a link: the file it leads to is saved and the link stays a link.
+    ASSERT_EQ(mkdir((dir_ + "/shared").c_str(), 0755), 0);
+    const std::string target = dir_ + "/shared/Gold.as", link = dir_ + "/Gold.as";
+    WriteFile(target, "[MODEL]\r\nHeight=7\r\n");
+    ASSERT_EQ(symlink("shared/Gold.as", link.c_str()), 0);
+    EXPECT_TRUE(SaveStyleFile(link, style));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFile(target).find("Height=42\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "profile_file.h"
 
+#include "platform/file_replace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,32 +244,7 @@ std::string ProfileDocument::Text() const {
 }
 
 bool ProfileDocument::Save(const std::string& path) const {
-    const std::string text = Text();
-    // A short name beside the file, so that a long file name still leaves room for it.
-    const std::size_t slash = path.rfind('/');
-    std::string temp =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".profile.XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += std::size_t(n);
-    }
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat st;
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
-    unlink(name.data());
-    return false;
+    return ReplaceFileContents(path, Text());
 }
 
 namespace {

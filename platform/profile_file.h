@@ -41,7 +41,8 @@ class ProfileDocument {
 
     // The text as it is written: every line ends with CR LF.
     std::string Text() const;
-    // Writes the text to a temporary file beside `path` and renames it into place.
+    // Replaces the file with the text by the rules of ReplaceFileContents (platform/file_replace.h):
+    // atomically, never over a read-only file, through a symbolic link to its target.
     bool Save(const std::string& path) const;
 
   private:
