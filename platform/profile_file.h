@@ -2,11 +2,13 @@
 // rules people's existing files depend on: names compared without regard to case, white space around
 // names and values ignored, one pair of matching quotes around a value dropped, the first of duplicate
 // keys and sections used, lines without "=" kept but never matched as values. Writes change only the
-// lines concerned, write CR LF line ends and replace the file atomically.
+// lines concerned, write CR LF line ends and replace the file atomically. A document indexes its
+// sections and keys once when it is read, so that reading many keys costs one pass over the text.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -46,14 +48,27 @@ class ProfileDocument {
     bool Save(const std::string& path) const;
 
   private:
-    struct Located {
-        int header = -1;  // line of the section header, -1 when missing
-        int end = 0;      // one past the section's last line
-        int key = -1;     // line of the key, -1 when missing
+    // One section: its header line and the lines up to the next header. The lines before the first
+    // header form a section without a header, which no name finds.
+    struct Section {
+        bool hasHeader = false;
+        std::string header;              // the header line as read or written
+        std::vector<std::string> lines;  // the lines after the header
+        // Each key name (letters folded) and the line of its first occurrence.
+        std::unordered_map<std::string, std::size_t> keys;
     };
-    Located Find(const std::string& section, const std::string& key) const;
+    // The first section of that name, or nullptr.
+    const Section* FindSection(const std::string& section) const;
+    Section* FindSection(const std::string& section);
+    // The line of the key in `s`, or -1.
+    long FindKey(const Section& s, const std::string& key) const;
+    void IndexKeys(Section& s);
+    void IndexSections();
 
-    std::vector<std::string> lines_;
+    std::vector<Section> sections_;  // the first one is the part before any header
+    // Each section name (letters folded) and the index of its first section.
+    std::unordered_map<std::string, std::size_t> names_;
+    bool byteOrderMark_ = false;  // a UTF-8 mark started the file; it is written back
 };
 
 // A string value as profile files store it: in double quotes (read back without them).

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "testdata/temp_folder.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -119,6 +120,32 @@ TEST_F(ProfileFile, ReadsSeeWritesAndOutsideChanges) {
     doc.SetText("[X]\r\nb=1\r\n\r\n[Y]\r\n");
     EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"X", "Y"}));
     EXPECT_EQ(doc.KeyNames("x"), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(ProfileFile, AByteOrderMarkIsSkippedAndKept) {
+    WriteFile(path_, "\xEF\xBB\xBF[First]\r\nk=v\r\n");
+    EXPECT_EQ(platform::ReadProfileString("First", "k", "d", path_), "v");
+    platform::ProfileDocument doc;
+    doc.Load(path_);
+    EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"First"}));
+    // A write leaves the mark where it was.
+    EXPECT_TRUE(platform::WriteProfileString("First", "n", "1", path_));
+    EXPECT_EQ(ReadFile(path_), "\xEF\xBB\xBF[First]\r\nk=v\r\nn=1\r\n");
+}
+
+TEST_F(ProfileFile, ALongListReadsInLinearTime) {
+    std::string text = "[List]\r\nNumberOfItem=20000\r\n";
+    for (int n = 1; n <= 20000; ++n)
+        text += "Item" + std::to_string(n) + "=" + std::to_string(n * 3) + "\r\n";
+    WriteFile(path_, text);
+    const auto start = std::chrono::steady_clock::now();
+    const platform::ProfileDocument doc = platform::CachedProfile(path_);
+    long long sum = 0;
+    for (int n = 1; n <= 20000; ++n)
+        sum += doc.GetInt("list", "item" + std::to_string(n), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(sum, 3LL * 20000 * 20001 / 2);
+    EXPECT_LT(seconds, 2.0);  // looked up from the top of the file, the time grew with the square
 }
 
 TEST_F(ProfileFile, NothingIsWrittenThatWouldBreakTheFile) {

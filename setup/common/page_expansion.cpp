@@ -57,11 +57,17 @@ std::string ExpandPageText(std::string_view text, const ConditionTest& condition
     std::size_t passes = Occurrences(text, kStartMarker) + kExtraPasses;
     for (const TextVariable& v : variables)
         passes += Occurrences(text, v.name);
-    for (std::size_t pass = 0; pass < passes; ++pass) {
+    bool full = false;
+    for (std::size_t pass = 0; pass < passes && !full; ++pass) {
         bool changed = ProcessCondition(work, condition);
         for (const TextVariable& v : variables) {
             const std::size_t at = v.name.empty() ? std::string::npos : work.find(v.name);
             if (at == std::string::npos) continue;
+            if (v.value.size() > v.name.size() &&
+                work.size() - v.name.size() + v.value.size() > kMaxExpandedText) {
+                full = true;  // the text stays as far as it was expanded
+                break;
+            }
             work.replace(at, v.name.size(), v.value);
             changed = true;
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "setup/common/installer_pages.h"
 #include "setup/common/page_expansion.h"
 #include "setup/common/uninstaller_pages.h"
@@ -163,6 +165,21 @@ TEST(PageTextExpansion, VariablesAreReplacedInTheirOrder) {
     const std::string expanded = Expand("%TITLE% and %PORTAL%", state);
     EXPECT_TRUE(expanded.starts_with("[[[[")) << expanded;
     EXPECT_TRUE(expanded.ends_with("%TITLE%" + std::string(66, ']') + " and Pemberlow Series")) << expanded;
+
+    // A hostile text cannot make the expansion slow or large: 8 KB of variables whose values name
+    // themselves stop growing at the bound (without it the first grew to 378 KB).
+    for (const std::string& value : {"<%TITLE%" + std::string(250, 'x'), std::string("%TITLE%%TITLE%")}) {
+        state.title = value;
+        state.portal = value;
+        std::string body;
+        while (body.size() < 8000)
+            body += "%TITLE%%PORTAL%\r\n";
+        const auto start = std::chrono::steady_clock::now();
+        const std::string grown = Expand(body, state);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LE(grown.size(), setup::kMaxExpandedText);
+        EXPECT_LT(seconds, 5.0);  // a generous limit: the sanitizer build is slow
+    }
 
     // Variables inside a kept block are replaced too.
     state.installState = InstallState::Update;
