@@ -33,14 +33,21 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-// A section header's name, when the trimmed line is one: "[" up to the last "]".
+// A section header's name, when the trimmed line is one: "[" up to the last "]", or to the end of the
+// line when the "]" is missing; blanks just inside the brackets are not part of the name.
 bool SectionOf(const std::string& line, std::string& name) {
     std::string t = Trim(line);
     if (t.empty() || t[0] != '[') return false;
-    std::size_t close = t.rfind(']');
-    if (close == std::string::npos) return false;
-    name = t.substr(1, close - 1);
+    const std::size_t close = t.rfind(']');
+    name = Trim(close == std::string::npos ? t.substr(1) : t.substr(1, close - 1));
     return true;
+}
+
+// A line that holds a key (with or without "="): neither blank nor a comment (first non-blank ";").
+bool IsKeyLine(const std::string& line) {
+    for (char c : line)
+        if (!IsSpace(c)) return c != ';';
+    return false;
 }
 
 // The key name of a line (text before "=", or the whole line without one), and its value if any.
@@ -118,9 +125,9 @@ void ProfileDocument::SetText(const std::string& text) {
     if (byteOrderMark_) rest.remove_prefix(kByteOrderMark.size());
     std::string name;
     while (!rest.empty()) {
-        const std::size_t nl = rest.find('\n');
-        std::string line(rest.substr(0, nl));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A line ends at LF, CR LF or a lone CR.
+        const std::size_t end = rest.find_first_of("\r\n");
+        std::string line(rest.substr(0, end));
         if (SectionOf(line, name)) {
             Section section;
             section.hasHeader = true;
@@ -129,8 +136,8 @@ void ProfileDocument::SetText(const std::string& text) {
         } else {
             sections_.back().lines.push_back(std::move(line));
         }
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
     }
     for (Section& section : sections_)
         IndexKeys(section);
@@ -140,7 +147,7 @@ void ProfileDocument::SetText(const std::string& text) {
 void ProfileDocument::IndexKeys(Section& s) {
     s.keys.clear();
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
-        if (Trim(s.lines[i]).empty()) continue;
+        if (!IsKeyLine(s.lines[i])) continue;
         s.keys.emplace(Folded(KeyOf(s.lines[i], nullptr, nullptr)), i);  // the first occurrence stays
     }
 }
@@ -211,19 +218,23 @@ std::vector<std::string> ProfileDocument::SectionNames() const {
 
 std::vector<std::string> ProfileDocument::KeyNames(const std::string& section) const {
     std::vector<std::string> names;
-    if (const Section* s = FindSection(section))
-        for (const std::string& line : s->lines)
-            if (!Trim(line).empty()) names.push_back(KeyOf(line, nullptr, nullptr));
+    const Section* s = FindSection(section);
+    if (!s) return names;
+    for (const std::string& line : s->lines) {
+        bool hasValue = false;
+        // Comments and lines without "=" are not listed.
+        if (!IsKeyLine(line)) continue;
+        std::string name = KeyOf(line, nullptr, &hasValue);
+        if (hasValue) names.push_back(std::move(name));
+    }
     return names;
 }
 
 bool ProfileDocument::SetString(const std::string& section, const std::string& key,
                                 const std::string& value) {
     if (!OnOneLine(section) || !OnOneLine(key) || !OnOneLine(value)) return false;
-    std::size_t v = 0;
-    while (v < value.size() && IsSpace(value[v]))
-        ++v;
-    const std::string written = value.substr(v);
+    // The value is stored as given, leading blanks included (reading drops them again).
+    const std::string& written = value;
     Section* s = FindSection(section);
     if (s) {
         if (const long at = FindKey(*s, key); at >= 0) {
@@ -238,10 +249,11 @@ bool ProfileDocument::SetString(const std::string& section, const std::string& k
     }
     const std::string line = Trim(key) + "=" + written;
     if (s) {
-        // After the section's last non-blank line, so blank lines between sections stay where they are.
-        // Every key line lies before that place, so the key index only gains the new line.
+        // After the section's last key line: blank lines and comments that end the section (often the
+        // next section's heading) stay where they are. Every key line lies before that place, so the
+        // key index only gains the new line.
         std::size_t insert = s->lines.size();
-        while (insert > 0 && Trim(s->lines[insert - 1]).empty())
+        while (insert > 0 && !IsKeyLine(s->lines[insert - 1]))
             --insert;
         s->lines.insert(s->lines.begin() + long(insert), line);
         s->keys.emplace(Folded(Trim(key)), insert);

@@ -1,9 +1,17 @@
 // Profile ("INI") files: sections in square brackets, key=value lines. Reading and writing follow the
-// rules people's existing files depend on: names compared without regard to case, white space around
-// names and values ignored, one pair of matching quotes around a value dropped, the first of duplicate
-// keys and sections used, lines without "=" kept but never matched as values. Writes change only the
-// lines concerned, write CR LF line ends and replace the file atomically. A document indexes its
-// sections and keys once when it is read, so that reading many keys costs one pass over the text.
+// rules that files and scripts written on Windows depend on:
+// - names are compared without regard to case; white space around names and values is ignored, blanks
+//   just inside a section's brackets included; one pair of matching quotes around a value is dropped;
+// - the first of duplicate keys and of duplicate sections is used;
+// - a line whose first non-blank character is ";" is a comment: never a key, never listed;
+// - a line starting with "[" opens a section even without its "]";
+// - LF, CR LF and a lone CR each end a line; a UTF-8 byte-order mark at the start is skipped (and kept);
+// - a line without "=" is a key without a value (read as the default) and is not listed among the keys.
+// Writes change only the lines concerned: a value is stored as given (leading blanks included), a new
+// key goes after its section's last key line (before the comments and blank lines that end it), a new
+// section at the end of the file. Every line is written with CR LF and the file replaced atomically. A
+// document indexes its sections and keys once when it is read, so that reading many keys costs one
+// pass over the text.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +42,7 @@ class ProfileDocument {
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(const std::string& section) const;
 
-    // Replaces the key's line in place, or appends it at the end of its section, or appends the
+    // Replaces the key's line in place, or adds it after its section's last key line, or appends the
     // section at the end of the file. Returns true when the text changed. A section, key or value that
     // would not stay on one line (CR or LF in it) is refused and nothing changes.
     bool SetString(const std::string& section, const std::string& key, const std::string& value);
