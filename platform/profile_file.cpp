@@ -222,10 +222,11 @@ std::vector<std::string> ProfileDocument::KeyNames(const std::string& section) c
     if (!s) return names;
     for (const std::string& line : s->lines) {
         bool hasValue = false;
-        // Comments and lines without "=" are not listed.
+        // Comments, lines without "=" and lines without a name before it are not listed (no name
+        // finds the last).
         if (!IsKeyLine(line)) continue;
         std::string name = KeyOf(line, nullptr, &hasValue);
-        if (hasValue) names.push_back(std::move(name));
+        if (hasValue && !name.empty()) names.push_back(std::move(name));
     }
     return names;
 }

@@ -133,7 +133,7 @@ TEST_F(ProfileFile, WindowsReadingRules) {
 
     // Listings: section names without their blanks, keys without comments and lines without "=".
     platform::ProfileDocument doc;
-    doc.SetText("[ One ]\r\n;comment=x\r\na=1\r\nbare line\r\n  b = 2\r\n\r\n[Two\rc=3\r");
+    doc.SetText("[ One ]\r\n;comment=x\r\na=1\r\nbare line\r\n=nameless\r\n  b = 2\r\n\r\n[Two\rc=3\r");
     EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(doc.KeyNames("one"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(doc.KeyNames("TWO"), (std::vector<std::string>{"c"}));
