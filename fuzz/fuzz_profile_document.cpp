@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::ProfileDocument doc;
     doc.SetText(std::string(fuzz::Text(data, size)));
+    std::set<std::string> listed;  // a name repeated in many headers is listed once
     for (const std::string& section : doc.SectionNames()) {
+        if (!listed.insert(section).second) continue;
         for (const std::string& key : doc.KeyNames(section)) {
             doc.GetString(section, key, "fallback");
             doc.GetInt(section, key, -1);

@@ -15,20 +15,23 @@ using platform::RegistryKey;
 
 namespace {
 
-// Every key below `path` (depth-first, bounded) with its values read.
+// Keys below `path` (depth-first) with some of their values read. Every call reads the hive afresh, so
+// the walk is bounded to keep an input quick.
 void Walk(const std::string& path, int depth, std::size_t& seen) {
     RegistryKey key;
     if (!key.Open(RegistryHive::CurrentUser, path)) abort();  // listed keys exist
+    std::size_t values = 0;
     for (const std::string& name : key.ValueNames()) {
+        if (++values > 4) break;
         std::string text;
         std::uint32_t number = 0;
         if (!key.HasValue(name)) abort();
         key.ReadString(name, text);
         key.ReadNumber(name, number);
     }
-    if (depth >= 4) return;
+    if (depth >= 3) return;
     for (const std::string& sub : key.SubKeyNames()) {
-        if (++seen > 64) return;
+        if (++seen > 12) return;
         Walk(path.empty() ? sub : path + "\\" + sub, depth + 1, seen);
     }
 }

@@ -42,8 +42,8 @@ class CryptProfile {
     // Saves when there is a path and the store was modified, then frees the data. False only when a
     // needed save failed.
     bool Close();
-    // Writes the file (atomically: a temporary file renamed into place). False without a path or when
-    // the file cannot be written.
+    // Writes the file by the rules of platform/file_replace.h (atomically, never over a read-only file,
+    // through a link to its target). False without a path or when the file cannot be written.
     bool Save();
 
     // Copies the tag's value into `buffer`: with a `fallback`, at most size - 1 bytes and a terminating
