@@ -17,16 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     setup::PageTexts removalPages(setup::UnInstallerPages());
     removalPages.Parse(text);
 
+    // One input in four expands with values that name variables, their own included (the expansion
+    // then runs to its pass limit or its size bound); the others with plain values.
+    const bool naming = size > 0 && data[0] % 4 == 0;
     setup::InstallerTextState state;
     state.variants = "AB";
     state.shortcutCount = 1;
-    state.title = "Shader %PORTAL%";
-    state.portal = "Pemberlow %TITLE%";
-    state.destination = "%DESTINATION%/x";
+    state.title = naming ? "Shader %PORTAL%" : "Shader";
+    state.portal = naming ? "Pemberlow %TITLE%" : "Pemberlow";
+    state.destination = naming ? "%DESTINATION%/x" : "/opt/Pemberlow";
     state.start = "Start";
     setup::UnInstallerTextState removal;
     removal.titleCount = 2;
-    removal.portal = "%PORTAL%%PORTAL%";
+    removal.portal = naming ? "%PORTAL%%PORTAL%" : "Pemberlow";
     for (const setup::PageText& page : setupPages.Pages()) {
         if (setup::ExpandInstallerText(page.heading, state).size() > setup::kMaxExpandedText) abort();
         if (setup::ExpandInstallerText(page.body, state).size() > setup::kMaxExpandedText) abort();

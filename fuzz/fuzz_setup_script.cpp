@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     setup::SetupScript script;
     script.Read(path);
     setup::SetupCaption(script, "Title", "Portal", true);
-    const std::size_t choices = std::min<std::size_t>(script.selectItems.size(), 3);
-    for (std::size_t n = 1; n <= choices + 1; ++n) {
+    // One choice an input (the one past the last too): its keys and its variants' action lists.
+    {
+        const int n = int(size % (script.selectItems.size() + 1)) + 1;
         setup::SelectChoice choice;
-        choice.Read(path, int(n));
+        choice.Read(path, n);
         for (const char* list : {setup::kFileList, setup::kFolderList, setup::kLocalSettingsList,
                                  setup::kRegistryHklmList, setup::kRegistryHkcuList, setup::kShortcutList}) {
             const auto items = setup::ReadActionList(path, list, choice.define);
