@@ -4,7 +4,11 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: demo test gallery screenshots deps build configure bench clean
+# The fuzz targets build apart, with clang: `make fuzz`, `make fuzz-run SECONDS=N`, `make fuzz-replay`.
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
+
+.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -48,5 +52,25 @@ screenshots: build
 gallery: build
 	./tools/gallery.sh $(BUILD)
 
+# clang and libFuzzer are installed only when the fuzz targets are asked for.
+fuzz-deps:
+	@./tools/install-deps.sh fuzz
+
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DSHEENOVA_FUZZ=ON -DSHEENOVA_GUI=OFF \
+		-DSHEENOVA_BENCH=OFF -DSHEENOVA_TESTS=OFF
+
+# Only the fuzz targets and the libraries they need.
+fuzz: fuzz-deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Each target for SECONDS seconds from its seeds in testdata/fuzz/; findings land in $(FUZZ_BUILD)/findings/.
+fuzz-run: fuzz
+	FUZZ_BUILD=$(FUZZ_BUILD) ./tools/fuzz.sh run $(SECONDS)
+
+# Every seed and kept finding once, under the sanitizers (CI runs this).
+fuzz-replay: fuzz
+	FUZZ_BUILD=$(FUZZ_BUILD) ./tools/fuzz.sh replay
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)

@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "filter/strings.h"
 #include "platform/paths.h"
@@ -14,9 +16,21 @@
 
 namespace {
 
-// Allocation failures anywhere in the module become failure -1, which every catcher reports.
+// The threads inside the module's work, the number of scopes alive in the process, and the handler
+// the host had before the first of them.
+thread_local int t_moduleScopes = 0;
+std::mutex g_scopeLock;
+int g_liveScopes = 0;
+std::atomic<std::new_handler> g_hostHandler{nullptr};
+
+// The module's failure -1 on a thread inside its work; the host's own handling anywhere else.
 void OutOfMemory() {
-    throw kFailureOutOfMemory;
+    if (t_moduleScopes > 0) throw kFailureOutOfMemory;
+    if (const std::new_handler host = g_hostHandler.load()) {
+        host();
+        return;
+    }
+    throw std::bad_alloc();
 }
 
 // An address inside this module for dladdr.
@@ -52,13 +66,24 @@ std::string FindModuleFolder() {
 
 Application::Application() : Application(FindModuleFolder()) {}
 
-Application::Application(std::string moduleFolder) : moduleFolder_(std::move(moduleFolder)) {
-    previousNewHandler_ = std::set_new_handler(OutOfMemory);
+ModuleAllocationScope::ModuleAllocationScope() {
+    ++t_moduleScopes;
+    std::lock_guard<std::mutex> lock(g_scopeLock);
+    if (g_liveScopes++ == 0) g_hostHandler = std::set_new_handler(OutOfMemory);
 }
+
+ModuleAllocationScope::~ModuleAllocationScope() {
+    --t_moduleScopes;
+    std::lock_guard<std::mutex> lock(g_scopeLock);
+    // The host's handler comes back, unless the host set another one meanwhile.
+    if (--g_liveScopes == 0 && std::get_new_handler() == OutOfMemory)
+        std::set_new_handler(g_hostHandler.load());
+}
+
+Application::Application(std::string moduleFolder) : moduleFolder_(std::move(moduleFolder)) {}
 
 Application::~Application() {
     Close();
-    std::set_new_handler(previousNewHandler_);
 }
 
 int Application::Open(void* callGlobals, const RunHost& host) {

@@ -19,6 +19,19 @@ constexpr int kStatusOpen = 1;
 constexpr int kFailureOutOfMemory = -1;
 constexpr int kFailureStartUp = -777;
 
+// Allocation failures of the module's own work become failure -1, which every catcher reports, for as
+// long as an object of this class lives on the thread doing that work (the entry point makes one for
+// every call). The process-wide new-handler is the module's only while a call is in progress, and the
+// handler the host had is back afterwards; meanwhile the host's other threads keep the host's handling
+// (its own handler, or std::bad_alloc). A thread the module starts for its work makes one too.
+class ModuleAllocationScope {
+  public:
+    ModuleAllocationScope();
+    ~ModuleAllocationScope();
+    ModuleAllocationScope(const ModuleAllocationScope&) = delete;
+    ModuleAllocationScope& operator=(const ModuleAllocationScope&) = delete;
+};
+
 // The longest path the filter holds (path buffers add a terminator).
 constexpr std::size_t kMaxPathBytes = kPathBufferSize - 1;
 
@@ -98,5 +111,4 @@ class Application {
     bool BuildPaths();
 
     std::string moduleFolder_;
-    std::new_handler previousNewHandler_ = nullptr;
 };

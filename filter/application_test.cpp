@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/paths.h"
 #include "platform/ui_services.h"
@@ -154,21 +155,70 @@ TEST_F(ApplicationRun, ReportFailureShowsCodeAndStage) {
     EXPECT_EQ(ui_.shown[1].caption, "Sheenova-Shader");
 }
 
-TEST_F(ApplicationRun, AllocationFailureThrowsMinusOneWhileTheObjectLives) {
-    const std::new_handler before = std::get_new_handler();
-    {
-        Application app("/opt/s");
-        const std::new_handler handler = std::get_new_handler();
-        ASSERT_NE(handler, nullptr);
-        ASSERT_NE(handler, before);
-        try {
-            handler();
-            ADD_FAILURE() << "the handler returned";
-        } catch (int code) {
-            EXPECT_EQ(code, -1);
-        }
+int g_hostHandlerCalls = 0;
+void HostHandler() {
+    ++g_hostHandlerCalls;
+    throw std::bad_alloc();
+}
+
+// What a new-handler does when called on a thread: the code it throws, or 0 for std::bad_alloc.
+int Outcome(std::new_handler handler) {
+    try {
+        handler();
+    } catch (int code) {
+        return code;
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
-    EXPECT_EQ(std::get_new_handler(), before);
+    return 99;  // returned
+}
+
+TEST_F(ApplicationRun, AllocationFailuresThrowMinusOneOnlyInsideTheModulesWork) {
+    struct Case {
+        const char* what;
+        std::new_handler host;  // the host's handler before the call
+        int otherThread;        // what another thread of the host meets meanwhile
+        int hostCalls;
+    };
+    const Case cases[] = {
+        {"a host without a handler", nullptr, 0, 0},
+        {"a host with its own handler", HostHandler, 0, 1},
+    };
+    const std::new_handler before = std::get_new_handler();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_hostHandlerCalls = 0;
+        std::set_new_handler(c.host);
+        {
+            // The application object alone leaves the process's handler alone.
+            Application app("/opt/s");
+            EXPECT_EQ(std::get_new_handler(), c.host);
+        }
+        {
+            const ModuleAllocationScope call;
+            const std::new_handler handler = std::get_new_handler();
+            ASSERT_NE(handler, nullptr);
+            ASSERT_NE(handler, c.host);
+            EXPECT_EQ(Outcome(handler), -1);
+            {
+                const ModuleAllocationScope nested;  // a call inside a call
+                EXPECT_EQ(Outcome(std::get_new_handler()), -1);
+            }
+            EXPECT_EQ(std::get_new_handler(), handler);
+            int other = 99;
+            std::thread([&] { other = Outcome(handler); }).join();
+            EXPECT_EQ(other, c.otherThread);
+            EXPECT_EQ(g_hostHandlerCalls, c.hostCalls);
+        }
+        EXPECT_EQ(std::get_new_handler(), c.host);  // the host's own handler is back
+    }
+    // A host that sets another handler during the call keeps it.
+    {
+        const ModuleAllocationScope call;
+        std::set_new_handler(HostHandler);
+    }
+    EXPECT_EQ(std::get_new_handler(), HostHandler);
+    std::set_new_handler(before);
 }
 
 TEST_F(ApplicationRun, FindsTheFolderOfItsOwnFile) {

@@ -74,9 +74,15 @@ void Dispatch(int16_t selector, CallGlobals& globals) {
 
 PLUGIN_EXPORT void ENTRYPOINT(int16_t selector, FilterRecord* filterRecord, intptr_t* data, int16_t* result) {
     if (!result) return;
+    // Only for this call: the host's own new-handler is back when the call returns.
+    const ModuleAllocationScope allocationScope;
     if (selector == kPiSelectorAbout) {
         *result = kPiNoError;
-        DoAbout();
+        try {
+            DoAbout();
+        } catch (...) {
+            *result = kPiErrMemoryFull;  // nothing may cross into the host
+        }
         return;
     }
     if (!filterRecord || !data) {

@@ -1,6 +1,8 @@
 // The entry point driven the way a host drives it, with the host program's own side of the interface.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +161,20 @@ TEST(HostIdentity, Families) {
     EXPECT_FALSE(SameHostFamily(art5, ald5));
     EXPECT_FALSE(SameHostFamily(shop, paint));
     EXPECT_FALSE(HostIs(shop)) << "this test program exports no version record";
+}
+
+void HostNewHandler() {
+    throw std::bad_alloc();
+}
+
+TEST_F(EntryPoint, TheHostsNewHandlerIsBackAfterEveryCall) {
+    const std::new_handler before = std::set_new_handler(HostNewHandler);
+    EXPECT_EQ(session.Call(kPiSelectorParameters), 0);
+    EXPECT_EQ(std::get_new_handler(), HostNewHandler);
+    std::set_new_handler(nullptr);
+    EXPECT_EQ(session.Call(kPiSelectorParameters), 0);
+    EXPECT_EQ(std::get_new_handler(), nullptr);
+    std::set_new_handler(before);
 }
 
 TEST_F(EntryPoint, UnknownSelectorAnswersBadParametersAndLeavesTheBlock) {

@@ -166,7 +166,8 @@ void ImagePalette::UserSelect(int index) {
 }
 
 std::string ImagePalette::CachePath(int i) const {
-    return platform::JoinPath(folder_, "Thumbnail" + std::to_string(i) + ".png");
+    // Without a folder there is no cache: never a file of the current folder or of the root.
+    return platform::FileInFolder(folder_, "Thumbnail" + std::to_string(i) + ".png");
 }
 
 void ImagePalette::EraseItem(int i) {
@@ -256,6 +257,7 @@ bool ImagePalette::ReadCache(int i) {
 
 void ImagePalette::StoreCache(int i) {
     const std::string cache = CachePath(i);
+    if (cache.empty()) return;
     if (state_[i] == kItemExists && thumbnail_[i] && thumbnail_[i]->HasContent() &&
         SavePictureFile(moduleFolder_, cache, *thumbnail_[i], nullptr, 0, kThumbnailQuality) == 1)
         return;

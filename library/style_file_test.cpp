@@ -1,14 +1,18 @@
 #include "library/style_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testdata/temp_folder.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/profile_file.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -128,6 +132,60 @@ TEST_F(StyleFile, APathBrokenOverLinesIsNotWritten) {
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find("[SETTING]"), std::string::npos);
     EXPECT_NE(text.find("[TEXTURE]\r\nScale=50\r\n"), std::string::npos);  // the other keys are there
+}
+
+TEST_F(StyleFile, AReadOnlyStyleIsKeptAndALinkedOneIsSavedThroughItsLink) {
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 42;
+    // The user marked the style read-only: saving over it is refused and the file stays as it was.
+    const std::string kept = dir_ + "/Kept.as";
+    WriteFile(kept, "[MODEL]\r\nHeight=7\r\n");
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    EXPECT_FALSE(SaveStyleFile(kept, style));
+    EXPECT_EQ(ReadFile(kept), "[MODEL]\r\nHeight=7\r\n");
+
+    // A style reached through a link: the file it leads to is saved and the link stays a link.
+    ASSERT_EQ(mkdir((dir_ + "/shared").c_str(), 0755), 0);
+    const std::string target = dir_ + "/shared/Gold.as", link = dir_ + "/Gold.as";
+    WriteFile(target, "[MODEL]\r\nHeight=7\r\n");
+    ASSERT_EQ(symlink("shared/Gold.as", link.c_str()), 0);
+    EXPECT_TRUE(SaveStyleFile(link, style));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFile(target).find("Height=42\r\n"), std::string::npos);
+}
+
+TEST(ShippedStyles, EveryKeyReadsAsItIsWritten) {
+    // The shipped styles are plain "[SECTION]" and "Key=value" lines: whatever the profile rules add
+    // for files written elsewhere, each of their values must read exactly as it stands in the file.
+    const std::string folder = std::string(SHEENOVA_TESTDATA_DIR) + "/../data/Style";
+    int files = 0, keys = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+        const std::string path = entry.path().string();
+        std::istringstream in(ReadFile(path));
+        platform::ProfileDocument doc;
+        ASSERT_TRUE(doc.Load(path));
+        std::string line, section;
+        while (std::getline(in, line)) {
+            ASSERT_TRUE(line.ends_with('\r')) << path;
+            line.pop_back();
+            if (line.starts_with('[')) {
+                section = line.substr(1, line.size() - 2);
+                continue;
+            }
+            const std::size_t eq = line.find('=');
+            ASSERT_NE(eq, std::string::npos) << path << ": " << line;
+            std::string value = line.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            EXPECT_EQ(doc.GetString(section, line.substr(0, eq), "<missing>"), value) << path << ": " << line;
+            ++keys;
+        }
+    }
+    EXPECT_EQ(files, 7);
+    EXPECT_GT(keys, 7 * 40);
 }
 
 }  // namespace

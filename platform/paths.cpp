@@ -12,9 +12,13 @@ char FoldAscii(char c) {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
-    if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
+    if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;
     path += name;
     return path;
+}
+
+std::string FileInFolder(std::string_view folder, std::string_view name) {
+    return folder.empty() ? std::string() : JoinPath(folder, name);
 }
 
 std::string_view FileNamePart(std::string_view path) {

@@ -9,8 +9,13 @@ namespace platform {
 
 constexpr char kPathSeparator = '/';
 
-// folder + separator + name; no second separator when the folder already ends with one.
+// folder + separator + name; no second separator when the folder already ends with one. An empty
+// folder gives the name itself (a relative path), never a name at the root.
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// For callers that need a folder: `name` in `folder`, or empty when there is no folder, so that a
+// missing folder never turns into the current folder or the root.
+std::string FileInFolder(std::string_view folder, std::string_view name);
 
 // The part after the last separator: the whole path when it has none.
 std::string_view FileNamePart(std::string_view path);

@@ -31,7 +31,10 @@ TEST(Paths, SplitAndJoin) {
     }
     EXPECT_EQ(platform::JoinPath("/opt/Sheenova", "Style"), "/opt/Sheenova/Style");
     EXPECT_EQ(platform::JoinPath("/opt/Sheenova/", "Style"), "/opt/Sheenova/Style");
-    EXPECT_EQ(platform::JoinPath("", "Style"), "/Style");
+    EXPECT_EQ(platform::JoinPath("", "Style"), "Style");  // never a name at the root
+    EXPECT_EQ(platform::JoinPath("/", "Style"), "/Style");
+    EXPECT_EQ(platform::FileInFolder("/opt", "Style"), "/opt/Style");
+    EXPECT_EQ(platform::FileInFolder("", "Style"), "");  // no folder: no file
     EXPECT_TRUE(platform::IsAbsolutePath("/tmp/a.png"));
     EXPECT_FALSE(platform::IsAbsolutePath("a.png"));
     EXPECT_FALSE(platform::IsAbsolutePath("C:a.png"));

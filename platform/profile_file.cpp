@@ -1,5 +1,7 @@
 #include "profile_file.h"
 
+#include "platform/file_replace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -29,25 +33,21 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// A section header's name, when the trimmed line is one: "[" up to the last "]".
+// A section header's name, when the trimmed line is one: "[" up to the last "]", or to the end of the
+// line when the "]" is missing; blanks just inside the brackets are not part of the name.
 bool SectionOf(const std::string& line, std::string& name) {
     std::string t = Trim(line);
     if (t.empty() || t[0] != '[') return false;
-    std::size_t close = t.rfind(']');
-    if (close == std::string::npos) return false;
-    name = t.substr(1, close - 1);
+    const std::size_t close = t.rfind(']');
+    name = Trim(close == std::string::npos ? t.substr(1) : t.substr(1, close - 1));
     return true;
+}
+
+// A line that holds a key (with or without "="): neither blank nor a comment (first non-blank ";").
+bool IsKeyLine(const std::string& line) {
+    for (char c : line)
+        if (!IsSpace(c)) return c != ';';
+    return false;
 }
 
 // The key name of a line (text before "=", or the whole line without one), and its value if any.
@@ -76,7 +76,7 @@ std::string TrimEnd(const std::string& s) {
 }  // namespace
 
 bool ProfileDocument::Load(const std::string& path) {
-    lines_.clear();
+    SetText(std::string());
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string text;
@@ -105,49 +105,85 @@ bool OnOneLine(const std::string& text) {
     return text.find_first_of("\r\n") == std::string::npos;
 }
 
+namespace {
+
+std::string Folded(const std::string& name) {
+    std::string f = name;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return f;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 void ProfileDocument::SetText(const std::string& text) {
-    lines_.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::size_t end = nl == std::string::npos ? text.size() : nl;
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+    sections_.assign(1, Section{});
+    std::string_view rest = text;
+    byteOrderMark_ = rest.starts_with(kByteOrderMark);
+    if (byteOrderMark_) rest.remove_prefix(kByteOrderMark.size());
+    std::string name;
+    while (!rest.empty()) {
+        // A line ends at LF, CR LF or a lone CR.
+        const std::size_t end = rest.find_first_of("\r\n");
+        std::string line(rest.substr(0, end));
+        if (SectionOf(line, name)) {
+            Section section;
+            section.hasHeader = true;
+            section.header = std::move(line);
+            sections_.push_back(std::move(section));
+        } else {
+            sections_.back().lines.push_back(std::move(line));
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
+    }
+    for (Section& section : sections_)
+        IndexKeys(section);
+    IndexSections();
+}
+
+void ProfileDocument::IndexKeys(Section& s) {
+    s.keys.clear();
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        if (!IsKeyLine(s.lines[i])) continue;
+        s.keys.emplace(Folded(KeyOf(s.lines[i], nullptr, nullptr)), i);  // the first occurrence stays
     }
 }
 
-ProfileDocument::Located ProfileDocument::Find(const std::string& section, const std::string& key) const {
-    Located at;
-    const std::string wantSection = Trim(section), wantKey = Trim(key);
-    const int n = int(lines_.size());
+void ProfileDocument::IndexSections() {
+    names_.clear();
     std::string name;
-    for (int i = 0; i < n; ++i) {
-        if (!SectionOf(lines_[i], name) || !SameName(name, wantSection)) continue;
-        // Only the first section of that name counts.
-        at.header = i;
-        int j = i + 1;
-        for (; j < n && !SectionOf(lines_[j], name); ++j) {
-            if (at.key >= 0 || wantKey.empty()) continue;
-            if (Trim(lines_[j]).empty()) continue;
-            if (SameName(KeyOf(lines_[j], nullptr, nullptr), wantKey)) at.key = j;
-        }
-        at.end = j;
-        break;
-    }
-    return at;
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].hasHeader && SectionOf(sections_[i].header, name)) names_.emplace(Folded(name), i);
+}
+
+const ProfileDocument::Section* ProfileDocument::FindSection(const std::string& section) const {
+    const auto it = names_.find(Folded(Trim(section)));
+    return it == names_.end() ? nullptr : &sections_[it->second];
+}
+
+ProfileDocument::Section* ProfileDocument::FindSection(const std::string& section) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(section));
+}
+
+long ProfileDocument::FindKey(const Section& s, const std::string& key) const {
+    const std::string wanted = Trim(key);
+    if (wanted.empty()) return -1;
+    const auto it = s.keys.find(Folded(wanted));
+    return it == s.keys.end() ? -1 : long(it->second);
 }
 
 std::string ProfileDocument::GetString(const std::string& section, const std::string& key,
                                        const std::string& fallback) const {
-    Located at = Find(section, key);
-    if (at.key >= 0 && !Trim(key).empty()) {
-        std::string value;
-        bool hasValue = false;
-        KeyOf(lines_[at.key], &value, &hasValue);
-        if (hasValue) return Unquote(value);
+    if (const Section* s = FindSection(section)) {
+        if (const long line = FindKey(*s, key); line >= 0) {
+            std::string value;
+            bool hasValue = false;
+            KeyOf(s->lines[std::size_t(line)], &value, &hasValue);
+            if (hasValue) return Unquote(value);
+        }
     }
     return Unquote(TrimEnd(fallback));
 }
@@ -168,106 +204,102 @@ int ProfileDocument::GetInt(const std::string& section, const std::string& key, 
 }
 
 bool ProfileDocument::HasKey(const std::string& section, const std::string& key) const {
-    return Find(section, key).key >= 0;
+    const Section* s = FindSection(section);
+    return s && FindKey(*s, key) >= 0;
 }
 
 std::vector<std::string> ProfileDocument::SectionNames() const {
     std::vector<std::string> names;
     std::string name;
-    for (const std::string& line : lines_)
-        if (SectionOf(line, name)) names.push_back(name);
+    for (const Section& s : sections_)
+        if (s.hasHeader && SectionOf(s.header, name)) names.push_back(name);
     return names;
 }
 
 std::vector<std::string> ProfileDocument::KeyNames(const std::string& section) const {
     std::vector<std::string> names;
-    Located at = Find(section, "");
-    if (at.header < 0) return names;
-    for (int i = at.header + 1; i < at.end; ++i)
-        if (!Trim(lines_[i]).empty()) names.push_back(KeyOf(lines_[i], nullptr, nullptr));
+    const Section* s = FindSection(section);
+    if (!s) return names;
+    for (const std::string& line : s->lines) {
+        bool hasValue = false;
+        // Comments, lines without "=" and lines without a name before it are not listed (no name
+        // finds the last).
+        if (!IsKeyLine(line)) continue;
+        std::string name = KeyOf(line, nullptr, &hasValue);
+        if (hasValue && !name.empty()) names.push_back(std::move(name));
+    }
     return names;
 }
 
 bool ProfileDocument::SetString(const std::string& section, const std::string& key,
                                 const std::string& value) {
     if (!OnOneLine(section) || !OnOneLine(key) || !OnOneLine(value)) return false;
-    std::size_t v = 0;
-    while (v < value.size() && IsSpace(value[v]))
-        ++v;
-    const std::string written = value.substr(v);
-    Located at = Find(section, key);
-    if (at.key >= 0) {
-        std::string old;
-        bool hasValue = false;
-        const std::string name = KeyOf(lines_[at.key], &old, &hasValue);
-        if (hasValue && old == written) return false;
-        lines_[at.key] = name + "=" + written;
-        return true;
+    // The value is stored as given, leading blanks included (reading drops them again).
+    const std::string& written = value;
+    Section* s = FindSection(section);
+    if (s) {
+        if (const long at = FindKey(*s, key); at >= 0) {
+            std::string& line = s->lines[std::size_t(at)];
+            std::string old;
+            bool hasValue = false;
+            const std::string name = KeyOf(line, &old, &hasValue);
+            if (hasValue && old == written) return false;
+            line = name + "=" + written;
+            return true;
+        }
     }
     const std::string line = Trim(key) + "=" + written;
-    if (at.header >= 0) {
-        // After the section's last non-blank line, so blank lines between sections stay where they are.
-        int insert = at.end;
-        while (insert > at.header + 1 && Trim(lines_[insert - 1]).empty())
+    if (s) {
+        // After the section's last key line: blank lines and comments that end the section (often the
+        // next section's heading) stay where they are. Every key line lies before that place, so the
+        // key index only gains the new line.
+        std::size_t insert = s->lines.size();
+        while (insert > 0 && !IsKeyLine(s->lines[insert - 1]))
             --insert;
-        lines_.insert(lines_.begin() + insert, line);
+        s->lines.insert(s->lines.begin() + long(insert), line);
+        s->keys.emplace(Folded(Trim(key)), insert);
         return true;
     }
-    lines_.push_back("[" + Trim(section) + "]");
-    lines_.push_back(line);
+    Section added;
+    added.hasHeader = true;
+    added.header = "[" + Trim(section) + "]";
+    added.lines.push_back(line);
+    IndexKeys(added);
+    sections_.push_back(std::move(added));
+    IndexSections();
     return true;
 }
 
 bool ProfileDocument::DeleteKey(const std::string& section, const std::string& key) {
-    Located at = Find(section, key);
-    if (at.key < 0) return false;
-    lines_.erase(lines_.begin() + at.key);
+    Section* s = FindSection(section);
+    const long at = s ? FindKey(*s, key) : -1;
+    if (at < 0) return false;
+    s->lines.erase(s->lines.begin() + at);
+    IndexKeys(*s);
     return true;
 }
 
 bool ProfileDocument::DeleteSection(const std::string& section) {
-    Located at = Find(section, "");
-    if (at.header < 0) return false;
-    lines_.erase(lines_.begin() + at.header, lines_.begin() + at.end);
+    const auto it = names_.find(Folded(Trim(section)));
+    if (it == names_.end()) return false;
+    sections_.erase(sections_.begin() + long(it->second));
+    IndexSections();
     return true;
 }
 
 std::string ProfileDocument::Text() const {
     std::string text;
-    for (const std::string& line : lines_) {
-        text += line;
-        text += "\r\n";
+    if (byteOrderMark_) text = kByteOrderMark;
+    for (const Section& s : sections_) {
+        if (s.hasHeader) text.append(s.header).append("\r\n");
+        for (const std::string& line : s.lines)
+            text.append(line).append("\r\n");
     }
     return text;
 }
 
 bool ProfileDocument::Save(const std::string& path) const {
-    const std::string text = Text();
-    // A short name beside the file, so that a long file name still leaves room for it.
-    const std::size_t slash = path.rfind('/');
-    std::string temp =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".profile.XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += std::size_t(n);
-    }
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat st;
-    fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
-    unlink(name.data());
-    return false;
+    return ReplaceFileContents(path, Text());
 }
 
 namespace {

@@ -1,12 +1,22 @@
 // Profile ("INI") files: sections in square brackets, key=value lines. Reading and writing follow the
-// rules people's existing files depend on: names compared without regard to case, white space around
-// names and values ignored, one pair of matching quotes around a value dropped, the first of duplicate
-// keys and sections used, lines without "=" kept but never matched as values. Writes change only the
-// lines concerned, write CR LF line ends and replace the file atomically.
+// rules that files and scripts written on Windows depend on:
+// - names are compared without regard to case; white space around names and values is ignored, blanks
+//   just inside a section's brackets included; one pair of matching quotes around a value is dropped;
+// - the first of duplicate keys and of duplicate sections is used;
+// - a line whose first non-blank character is ";" is a comment: never a key, never listed;
+// - a line starting with "[" opens a section even without its "]";
+// - LF, CR LF and a lone CR each end a line; a UTF-8 byte-order mark at the start is skipped (and kept);
+// - a line without "=" is a key without a value (read as the default) and is not listed among the keys.
+// Writes change only the lines concerned: a value is stored as given (leading blanks included), a new
+// key goes after its section's last key line (before the comments and blank lines that end it), a new
+// section at the end of the file. Every line is written with CR LF and the file replaced atomically. A
+// document indexes its sections and keys once when it is read, so that reading many keys costs one
+// pass over the text.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -32,7 +42,7 @@ class ProfileDocument {
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(const std::string& section) const;
 
-    // Replaces the key's line in place, or appends it at the end of its section, or appends the
+    // Replaces the key's line in place, or adds it after its section's last key line, or appends the
     // section at the end of the file. Returns true when the text changed. A section, key or value that
     // would not stay on one line (CR or LF in it) is refused and nothing changes.
     bool SetString(const std::string& section, const std::string& key, const std::string& value);
@@ -41,18 +51,32 @@ class ProfileDocument {
 
     // The text as it is written: every line ends with CR LF.
     std::string Text() const;
-    // Writes the text to a temporary file beside `path` and renames it into place.
+    // Replaces the file with the text by the rules of ReplaceFileContents (platform/file_replace.h):
+    // atomically, never over a read-only file, through a symbolic link to its target.
     bool Save(const std::string& path) const;
 
   private:
-    struct Located {
-        int header = -1;  // line of the section header, -1 when missing
-        int end = 0;      // one past the section's last line
-        int key = -1;     // line of the key, -1 when missing
+    // One section: its header line and the lines up to the next header. The lines before the first
+    // header form a section without a header, which no name finds.
+    struct Section {
+        bool hasHeader = false;
+        std::string header;              // the header line as read or written
+        std::vector<std::string> lines;  // the lines after the header
+        // Each key name (letters folded) and the line of its first occurrence.
+        std::unordered_map<std::string, std::size_t> keys;
     };
-    Located Find(const std::string& section, const std::string& key) const;
+    // The first section of that name, or nullptr.
+    const Section* FindSection(const std::string& section) const;
+    Section* FindSection(const std::string& section);
+    // The line of the key in `s`, or -1.
+    long FindKey(const Section& s, const std::string& key) const;
+    void IndexKeys(Section& s);
+    void IndexSections();
 
-    std::vector<std::string> lines_;
+    std::vector<Section> sections_;  // the first one is the part before any header
+    // Each section name (letters folded) and the index of its first section.
+    std::unordered_map<std::string, std::size_t> names_;
+    bool byteOrderMark_ = false;  // a UTF-8 mark started the file; it is written back
 };
 
 // A string value as profile files store it: in double quotes (read back without them).

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "platform/system_folders.h"
 
 namespace platform {
@@ -233,16 +234,6 @@ Hive Load(RegistryHive which) {
     return hive;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 // Removes temporary files that a crash left behind (only called under the hive's lock).
 void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
     DIR* dir = opendir(folder.c_str());
@@ -254,26 +245,9 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
 }
 
 bool Save(RegistryHive which, const Hive& hive) {
-    const std::string folder = RegistryFolder();
-    const std::string path = HivePath(which);
     const std::string prefix = std::string(HiveName(which)) + ".hive.tmp-";
-    RemoveLeftovers(folder, prefix);
-    std::string temp = folder + "/" + prefix + "XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, HiveText(hive)) && fchmod(fd, 0600) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk before the change counts as made.
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    RemoveLeftovers(RegistryFolder(), prefix);
+    return ReplaceFileContents(HivePath(which), HiveText(hive), {prefix, 0600});
 }
 
 // Runs `change` on the current hive under the hive's lock and saves the hive when it reports a change.

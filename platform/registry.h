@@ -18,7 +18,9 @@
 // Every change reads the hive, changes it and writes it whole to a temporary file beside it, flushed to
 // disk and renamed over the hive, under an exclusive lock (flock on HIVE.lock), so a crash at any point
 // leaves either the old or the new hive and two programs never lose each other's changes. A temporary
-// file left behind by a crash is never read, and is removed by the next change.
+// file left behind by a crash is never read, and is removed by the next change. The write follows the
+// rules of platform/file_replace.h: a read-only hive is never changed, a hive reached through a link is
+// changed where it lies.
 #pragma once
 
 #include <cstdint>

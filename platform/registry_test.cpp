@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system_folders.h"
 #include "platform/test_root.h"
 #include "testdata/temp_folder.h"
 
@@ -133,6 +134,32 @@ TEST_F(Registry, AHiveThatCannotBeReadIsNeverReplaced) {
     struct stat info;
     ASSERT_EQ(lstat(hive.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(Registry, AHiveReachedThroughALinkIsChangedWhereItLies) {
+    // The user keeps the hive elsewhere and links it in: a change lands in that file, the link stays.
+    const std::string hive = platform::HivePath(RegistryHive::CurrentUser);
+    const std::string elsewhere = root_.Path() + "/elsewhere.hive";
+    ASSERT_TRUE(platform::MakeFolders(platform::RegistryFolder()));
+    std::ofstream(elsewhere) << "# sheenova registry hive 1\n[Software]\n";
+    ASSERT_EQ(symlink(elsewhere.c_str(), hive.c_str()), 0);
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(RegistryHive::CurrentUser, "Software\\Linked"));
+    ASSERT_TRUE(key.WriteString("v", "through the link"));
+    struct stat info;
+    ASSERT_EQ(lstat(hive.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::ifstream in(elsewhere);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"v\"=\"through the link\""), std::string::npos);
+
+    // A hive marked read-only is never changed.
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0444), 0);
+    EXPECT_FALSE(key.WriteString("v", "changed"));
+    std::string value;
+    EXPECT_TRUE(key.ReadString("v", value));
+    EXPECT_EQ(value, "through the link");
 }
 
 TEST_F(Registry, KilledWriterLeavesAWholeHive) {

@@ -4,7 +4,8 @@
 #   tools/install-deps.sh test    the same with GoogleTest, Qt and the setup programs' Japanese font
 #   tools/install-deps.sh bench   the same as demo with Google Benchmark, and numpy and Pillow to make the
 #                                 inputs of bench/host_bench.sh
-#   tools/install-deps.sh [all]   everything
+#   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
+#   tools/install-deps.sh [all]   everything but the fuzzing tools
 # With --list first, the packages are printed and nothing is installed.
 set -e
 list=0
@@ -12,12 +13,14 @@ if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev"
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
+FUZZ_PKGS="clang libclang-rt-14-dev"
 case "${1:-all}" in
     demo) PKGS="$BUILD_PKGS" ;;
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
     bench) PKGS="$BUILD_PKGS $BENCH_PKGS" ;;
+    fuzz) PKGS="$BUILD_PKGS $FUZZ_PKGS" ;;
     all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS" ;;
-    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench or all)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz or all)" >&2; exit 2 ;;
 esac
 if [ "$list" = 1 ]; then echo $PKGS; exit 0; fi
 missing=""

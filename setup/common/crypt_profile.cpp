@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_replace.h"
 #include "platform/ui_services.h"
 #include "setup/common/decimal_text.h"
 #include "setup/common/profile_key.h"
@@ -39,30 +40,6 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 // Up to kDumpText bytes as a zero-terminated text.
 std::string DumpText(const std::uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), std::min(n, kDumpText)).c_str();
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// Writes `bytes` to a temporary file beside `path` and renames it into place.
-bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) &&
-              fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
 }
 
 }  // namespace
@@ -102,6 +79,7 @@ void CryptProfile::Open(const std::string& path, std::uint32_t key) {
     data_.assign(kGrowth, 0);
     size_ = count_ = 0;
     error_ = marker_ = false;
+    damage_.clear();
     if (!path_.empty()) Load();
     modified_ = false;
 }
@@ -124,7 +102,8 @@ bool CryptProfile::Save() {
     PutU32(bytes.data() + 12, count_);
     std::copy(data_.begin(), data_.begin() + size_, bytes.begin() + kHeaderSize);
     Scramble(key_, bytes.data() + kHeaderSize, size_);
-    return ReplaceFile(path_, bytes);
+    return platform::ReplaceFileContents(
+        path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void CryptProfile::Load() {
@@ -133,18 +112,29 @@ void CryptProfile::Load() {
     FILE* file = std::fopen(path_.c_str(), "rb");
     if (!file) return;
     std::uint8_t header[kHeaderSize];
-    if (std::fread(header, 1, kHeaderSize, file) == kHeaderSize && std::memcmp(header, kMarker, 5) == 0) {
+    const std::size_t headerRead = std::fread(header, 1, kHeaderSize, file);
+    if (headerRead == kHeaderSize && std::memcmp(header, kMarker, 5) == 0) {
         marker_ = true;
         std::uint32_t size = GetU32(header + 8);
         count_ = GetU32(header + 12);
         // A header may claim more than the file holds: only what is there is taken, so a damaged size
         // never makes the store reserve gigabytes.
         struct stat st;
-        if (fstat(fileno(file), &st) == 0 && st.st_size >= off_t(kHeaderSize))
-            size = std::uint32_t(std::min<std::uint64_t>(size, std::uint64_t(st.st_size) - kHeaderSize));
+        if (fstat(fileno(file), &st) == 0 && st.st_size >= off_t(kHeaderSize)) {
+            const std::uint64_t held = std::uint64_t(st.st_size) - kHeaderSize;
+            if (size > held) {
+                damage_ = "its header claims " + std::to_string(size) + " bytes of records, the file holds " +
+                          std::to_string(held);
+                size = std::uint32_t(held);
+            } else if (size < held) {
+                damage_ = std::to_string(held - size) + " bytes lie behind its record area";
+            }
+        }
         if (data_.size() < size) Grow(std::size_t(size) + kGrowth);
         size_ = std::uint32_t(std::fread(data_.data(), 1, size, file));
         Scramble(key_, data_.data(), size_);
+    } else if (headerRead > 0) {
+        damage_ = headerRead < kHeaderSize ? "its header is cut short" : "it does not start with the marker";
     }
     std::fclose(file);
     Repair();
@@ -179,6 +169,11 @@ void CryptProfile::Repair() {
     // Bytes behind the last record are cut too: records are reached only by walking, so a record
     // appended behind them could never be found.
     if (n < count_ || p != size_) {
+        if (damage_.empty()) {
+            damage_ = "its header claims " + std::to_string(count_) + " records in " + std::to_string(size_) +
+                      " bytes, " + std::to_string(n) + " in " + std::to_string(p) +
+                      " bytes are sound (a damaged file, or one scrambled with another key)";
+        }
         Diagnostic("CryptProfile: correct numData %d -> %d sizeData %d -> %d", int(count_), int(n),
                    int(size_), int(p));
         count_ = n;

@@ -9,7 +9,8 @@
 // no padding. A record with SizeTag 0 and SizeVal 0 ends the valid data. Tags match byte for byte.
 //
 // The store never rejects a damaged file: it is cut back to its last sound record when loaded, and
-// a file without the marker reads as empty. Problems are reported through the diagnostic box.
+// a file without the marker reads as empty. Problems are reported through the diagnostic box, and
+// Damage() tells a writer that saving would replace the file with less than it holds.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,8 @@ class CryptProfile {
     // Saves when there is a path and the store was modified, then frees the data. False only when a
     // needed save failed.
     bool Close();
-    // Writes the file (atomically: a temporary file renamed into place). False without a path or when
-    // the file cannot be written.
+    // Writes the file by the rules of platform/file_replace.h (atomically, never over a read-only file,
+    // through a link to its target). False without a path or when the file cannot be written.
     bool Save();
 
     // Copies the tag's value into `buffer`: with a `fallback`, at most size - 1 bytes and a terminating
@@ -71,6 +72,10 @@ class CryptProfile {
 
     // True when a file with the marker was loaded.
     bool HasMarker() const { return marker_; }
+    // Why the loaded file could not be taken whole (a header cut short or without the marker, a size
+    // beyond the file's end, records cut by the repair, bytes behind the records); empty when it was
+    // taken whole, empty or missing. A file scrambled with another key reads as damaged.
+    const std::string& Damage() const { return damage_; }
     bool IsModified() const { return modified_; }
     bool IsError() const { return error_; }
     std::uint32_t NumberOfData() const { return count_; }
@@ -97,6 +102,7 @@ class CryptProfile {
     bool modified_ = false;
     bool error_ = false;
     bool marker_ = false;
+    std::string damage_;
     std::size_t foundRecord_ = 0;  // start of the last record found
     std::size_t foundValue_ = 0;   // start and length of its value
     std::size_t foundLength_ = 0;

@@ -212,18 +212,35 @@ TEST_F(CryptProfileTest, MalformedFilesAreRepairedOrReadAsEmpty) {
         const char* what;
         std::string bytes;
         std::uint32_t records;
+        const char* damage;  // what Damage() says
     };
     const Case cases[] = {
-        {"empty file", "", 0},
-        {"short header", "QMRV\0\0", 0},
-        {"wrong marker", ProfileBytes(2, sound).replace(0, 4, "QMRX"), 0},
-        {"size larger than the file", ProfileBytes(2, sound, setup::kProfileKey, 0xFFFFFFF0u), 2},
-        {"count larger than the records", ProfileBytes(0xFFFFFFFFu, sound), 2},
-        {"value running past the data", ProfileBytes(3, sound + U32(1) + U32(0x7FFFFFFF) + "C"), 2},
-        {"end mark in the middle", ProfileBytes(3, Record("A", "1") + U32(0) + U32(0) + Record("B", "22")),
-         1},
-        {"bytes behind the last record", ProfileBytes(2, sound + "junk"), 2},
-        {"header cut short", ProfileBytes(3, sound + "\x01\x00"), 2},
+        {"empty file", "", 0, ""},
+        {"sound file", ProfileBytes(2, sound), 2, ""},
+        {"short header", std::string("QMRV\0\0", 6), 0, "its header is cut short"},
+        {"wrong marker", ProfileBytes(2, sound).replace(0, 4, "QMRX"), 0, "it does not start with the marker"},
+        {"size larger than the file", ProfileBytes(2, sound, setup::kProfileKey, 0xFFFFFFF0u), 2,
+         "its header claims 4294967280 bytes of records, the file holds 21"},
+        {"bytes behind the record area", ProfileBytes(2, sound, setup::kProfileKey, 10), 1,
+         "11 bytes lie behind its record area"},
+        {"count larger than the records", ProfileBytes(0xFFFFFFFFu, sound), 2,
+         "its header claims 4294967295 records in 21 bytes, 2 in 21 bytes are sound (a damaged file, or one "
+         "scrambled with another key)"},
+        {"value running past the data", ProfileBytes(3, sound + U32(1) + U32(0x7FFFFFFF) + "C"), 2,
+         "its header claims 3 records in 30 bytes, 2 in 21 bytes are sound (a damaged file, or one scrambled "
+         "with another key)"},
+        {"end mark in the middle", ProfileBytes(3, Record("A", "1") + U32(0) + U32(0) + Record("B", "22")), 1,
+         "its header claims 3 records in 29 bytes, 1 in 10 bytes are sound (a damaged file, or one scrambled "
+         "with another key)"},
+        {"bytes behind the last record", ProfileBytes(2, sound + "junk"), 2,
+         "its header claims 2 records in 25 bytes, 2 in 21 bytes are sound (a damaged file, or one scrambled "
+         "with another key)"},
+        {"header cut short", ProfileBytes(3, sound + "\x01\x00"), 2,
+         "its header claims 3 records in 22 bytes, 2 in 21 bytes are sound (a damaged file, or one scrambled "
+         "with another key)"},
+        {"scrambled with another key", ProfileBytes(2, sound, setup::kProfileKey ^ 0x5A5A5A5Au), 0,
+         "its header claims 2 records in 21 bytes, 0 in 0 bytes are sound (a damaged file, or one scrambled "
+         "with another key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,6 +248,7 @@ TEST_F(CryptProfileTest, MalformedFilesAreRepairedOrReadAsEmpty) {
         WriteAll(path, c.bytes);
         CryptProfile p;
         p.Open(path, setup::kProfileKey);
+        EXPECT_EQ(p.Damage(), c.damage);
         EXPECT_EQ(p.NumberOfData(), c.records);
         EXPECT_EQ(p.Records().size(), c.records);
         EXPECT_LE(p.SizeOfData(), c.bytes.size());
@@ -301,7 +319,7 @@ TEST_F(CryptProfileTool, SetsGetsListsAndReportsErrors) {
     EXPECT_EQ(Run("dump " + path), 0);
     EXPECT_NE(out_.find("NumberOfData:2"), std::string::npos);
     EXPECT_EQ(Run("--help"), 0);
-    EXPECT_NE(out_.find("cryptprofile set FILE TAG VALUE"), std::string::npos);
+    EXPECT_NE(out_.find("cryptprofile set [--force] FILE TAG VALUE"), std::string::npos);
 
     struct Failure {
         std::string arguments;
@@ -328,6 +346,81 @@ TEST_F(CryptProfileTool, SetsGetsListsAndReportsErrors) {
         }
     }
     EXPECT_EQ(ReadAll(File("notes.txt")), "plain text, not a profile");  // never overwritten
+}
+
+TEST_F(CryptProfileTool, NeverWritesTheRemainsOfADamagedProfile) {
+    // Three records, the second with an impossible tag size: loading keeps only the first.
+    const std::string damaged =
+        ProfileBytes(3, Record("Title", "Shader") + U32(5000) + U32(1) + "x" + Record("Menu", "Filters"));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a damaged profile", damaged},
+        {"a profile scrambled with another key",
+         ProfileBytes(2, Record("Title", "Shader") + Record("Menu", "Filters"), setup::kProfileKey ^ 77u)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = File("damaged.pro");
+        WriteAll(path, c.bytes);
+        EXPECT_EQ(Run("set " + path + " MajorVer 3"), 1);
+        EXPECT_NE(err_.find("cryptprofile: " + path + " is damaged: its header claims"), std::string::npos);
+        EXPECT_NE(err_.find("not written (--force writes its sound records)"), std::string::npos);
+        EXPECT_EQ(ReadAll(path), c.bytes);
+        for (const std::string& reading : {"get " + path + " Title", "list " + path}) {
+            EXPECT_EQ(Run(reading), 1) << reading;
+            EXPECT_EQ(out_, "") << reading;
+            EXPECT_NE(err_.find(path + " is damaged"), std::string::npos) << reading;
+        }
+        // The dump shows what could be read, and still says the file is damaged.
+        EXPECT_EQ(Run("dump " + path), 1);
+        EXPECT_NE(out_.find("NumberOfData:"), std::string::npos);
+        EXPECT_NE(err_.find(path + " is damaged"), std::string::npos);
+        EXPECT_EQ(ReadAll(path), c.bytes);
+    }
+    // --force accepts the repair: the sound records and the new one.
+    const std::string path = File("damaged.pro");
+    WriteAll(path, damaged);
+    EXPECT_EQ(Run("set --force " + path + " MajorVer 3"), 0);
+    EXPECT_EQ(Run("list " + path), 0);
+    EXPECT_EQ(out_, "Title=Shader\nMajorVer=3\n");
+    EXPECT_EQ(Run("set --force"), 2);
+}
+
+TEST_F(CryptProfileTool, PrintsControlCharactersEscaped) {
+    const std::string path = File("crafted.pro");
+    {
+        CryptProfile p;
+        p.Open(path, setup::kProfileKey);
+        p.SetText("Title", "one\nForged=line\x1b]0;owned\x07\x1b[2J");
+        p.SetText("A=B", "back\\slash\ttab\rcr");
+        p.SetText("Menu", "インストール \xc2\x9b" "1m \xff end");  // a C1 control and a stray byte
+        ASSERT_TRUE(p.Close());
+    }
+    EXPECT_EQ(Run("get " + path + " Title"), 0);
+    EXPECT_EQ(out_, "one\\nForged=line\\x1b]0;owned\\x07\\x1b[2J\n");
+    EXPECT_EQ(Run("list " + path), 0);
+    EXPECT_EQ(out_,
+              "Title=one\\nForged=line\\x1b]0;owned\\x07\\x1b[2J\n"
+              "A\\x3dB=back\\\\slash\\ttab\\rcr\n"
+              "Menu=インストール \\xc2\\x9b1m \\xff end\n");
+    EXPECT_EQ(Run("dump " + path), 0);
+    EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 4);
+    EXPECT_EQ(out_.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CryptProfileTest, ALongProfileNameStillSaves) {
+    // 249 bytes: with its ".pro" the name fills the 255 bytes a folder entry may have.
+    const std::string path = root_.Path() + "/" + std::string(249, 't') + ".pro";
+    CryptProfile p;
+    p.Open(path, setup::kProfileKey);
+    ASSERT_TRUE(p.SetText("Title", "long"));
+    ASSERT_TRUE(p.Close());
+    CryptProfile q;
+    q.Open(path, setup::kProfileKey);
+    EXPECT_EQ(q.Get("Title"), "long");
 }
 
 }  // namespace

@@ -28,9 +28,14 @@ using ConditionTest = std::function<bool(std::string_view name)>;
 // Condition names longer than this leave the block as it is.
 constexpr std::size_t kMaxConditionName = 26;
 
+// The most an expanded text may grow to: far above any real page (a body holds at most 8191 bytes),
+// low enough that a hostile text cannot make the expansion slow or large.
+constexpr std::size_t kMaxExpandedText = 65536;
+
 // A pass limit ends the expansion when a value contains its own variable (which would otherwise
 // never end): a text needs at most one pass per conditional block and per variable occurrence it
-// holds, so the limit is their number, which an ordinary text never reaches before it is done.
+// holds, so the limit is their number, which an ordinary text never reaches before it is done. A
+// replacement that would take the text past kMaxExpandedText ends the expansion too.
 std::string ExpandPageText(std::string_view text, const ConditionTest& condition,
                            const std::vector<TextVariable>& variables);
 

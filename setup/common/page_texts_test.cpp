@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 #include "setup/common/installer_pages.h"
 #include "setup/common/page_expansion.h"
 #include "setup/common/uninstaller_pages.h"
@@ -164,11 +167,119 @@ TEST(PageTextExpansion, VariablesAreReplacedInTheirOrder) {
     EXPECT_TRUE(expanded.starts_with("[[[[")) << expanded;
     EXPECT_TRUE(expanded.ends_with("%TITLE%" + std::string(66, ']') + " and Pemberlow Series")) << expanded;
 
+    // A hostile text cannot make the expansion slow or large: 8 KB of variables whose values name
+    // themselves stop growing at the bound (without it the first grew to 378 KB).
+    for (const std::string& value : {"<%TITLE%" + std::string(250, 'x'), std::string("%TITLE%%TITLE%")}) {
+        state.title = value;
+        state.portal = value;
+        std::string body;
+        while (body.size() < 8000)
+            body += "%TITLE%%PORTAL%\r\n";
+        const auto start = std::chrono::steady_clock::now();
+        const std::string grown = Expand(body, state);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LE(grown.size(), setup::kMaxExpandedText);
+        EXPECT_LT(seconds, 5.0);  // a generous limit: the sanitizer build is slow
+    }
+
     // Variables inside a kept block are replaced too.
     state.installState = InstallState::Update;
     state.title = "Shader";
     EXPECT_EQ(Expand("%<CONDITION UPDATE%\r\n%TITLE% is updated\r\n%CONDITION>%\r\n", state),
               "Shader is updated");
+}
+
+// The expansion read straight from its rules, searching the whole text every time: the expansion
+// must give the same text for any input, while searching only where a change could have touched it.
+std::string PlainExpansion(std::string text, const setup::ConditionTest& condition,
+                           const std::vector<setup::TextVariable>& variables) {
+    const std::string_view startMarker = "%<CONDITION ", endMarker = "%CONDITION>%";
+    auto occurrences = [&](std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); !what.empty() && at != std::string::npos;
+             at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    };
+    auto lineEnd = [&](std::size_t at) {
+        return at <= text.size() && text.compare(at, 2, "\r\n") == 0 ? 2u : 0u;
+    };
+    std::size_t passes = occurrences(startMarker) + 64;
+    for (const auto& v : variables)
+        passes += occurrences(v.name);
+    for (std::size_t pass = 0; pass < passes; ++pass) {
+        bool changed = false;
+        const std::size_t start = text.find(startMarker), end = text.find(endMarker);
+        if (start != std::string::npos && end != std::string::npos && end >= start) {
+            const std::size_t nameStart = start + startMarker.size(), percent = text.find('%', nameStart);
+            const std::size_t length = percent == std::string::npos ? 0 : percent - nameStart;
+            if (percent != std::string::npos && percent < end && length > 0 &&
+                length <= setup::kMaxConditionName) {
+                const std::string name = text.substr(nameStart, length);
+                const bool holds = name[0] == '!' ? !condition(name.substr(1)) : condition(name);
+                const std::size_t endLength = endMarker.size() + lineEnd(end + endMarker.size());
+                if (holds) {
+                    text.erase(end, endLength);
+                    text.erase(start, percent + 1 + lineEnd(percent + 1) - start);
+                } else {
+                    text.erase(start, end + endLength - start);
+                }
+                changed = true;
+            }
+        }
+        for (const auto& v : variables) {
+            const std::size_t at = v.name.empty() ? std::string::npos : text.find(v.name);
+            if (at == std::string::npos) continue;
+            if (v.value.size() > v.name.size() &&
+                text.size() - v.name.size() + v.value.size() > setup::kMaxExpandedText) {
+                if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+                return text;
+            }
+            text.replace(at, v.name.size(), v.value);
+            changed = true;
+        }
+        if (!changed) break;
+    }
+    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+    return text;
+}
+
+TEST(PageTextExpansion, GivesWhatTheRulesGiveForAnyText) {
+    const char* pieces[] = {"%A%",
+                            "%B%",
+                            "%CC%",
+                            "%",
+                            "A",
+                            "x",
+                            "\r\n",
+                            "%<CONDITION ",
+                            "%CONDITION>%",
+                            "!",
+                            "Y%",
+                            "N%",
+                            "%<CONDITION Y%\r\n",
+                            "%CONDITION>%\r\n",
+                            " ",
+                            "%A",
+                            "C%"};
+    const char* values[] = {
+        "",  "a",  "%A%", "x%A%y", "%B%", "%A%%B%", "%CC%%A%", "%<CONDITION Y%\r\n", "%CONDITION>%",
+        "%", "C%", "\r\n"};
+    std::mt19937 random(14);
+    auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+    const setup::ConditionTest condition = [](std::string_view name) { return name.find('Y') != name.npos; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int n = int(random() % 30); n > 0; --n)
+            text += pick(pieces);
+        std::vector<setup::TextVariable> variables = {
+            {"%A%", pick(values)}, {"%B%", pick(values)}, {"%CC%", pick(values)}, {"", pick(values)}};
+        if (round % 100 == 0) variables[0].value = std::string(2000, 'z') + "%A%";  // reaches the bound
+        ASSERT_EQ(setup::ExpandPageText(text, condition, variables),
+                  PlainExpansion(text, condition, variables))
+            << text;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ std::string ProfilePath(std::string_view folder, std::string_view baseName) {
     std::string name(baseName);
     name += '.';
     name += kProfileExtension;
-    return platform::JoinPath(folder, name);
+    return platform::FileInFolder(folder, name);
 }
 
 double ProfileVersion(std::string_view majorVer, std::string_view minorVer) {

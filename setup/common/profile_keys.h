@@ -9,7 +9,7 @@ namespace setup {
 
 constexpr const char* kProfileExtension = "pro";
 
-// The profile file of `baseName` in `folder`: "baseName.pro".
+// The profile file of `baseName` in `folder`: "baseName.pro"; empty (no file) without a folder.
 std::string ProfilePath(std::string_view folder, std::string_view baseName);
 
 // MajorVer + MinorVer × 0.01, each read as a decimal integer.

@@ -13,15 +13,15 @@
 namespace setup {
 
 std::string SetupFolders::ScriptFile() const {
-    return platform::JoinPath(script, kScriptFile);
+    return platform::FileInFolder(script, kScriptFile);
 }
 
 std::string SetupFolders::SetupTextFile() const {
-    return platform::JoinPath(script, kSetupTextFile);
+    return platform::FileInFolder(script, kSetupTextFile);
 }
 
 std::string SetupFolders::RemovalTextFile() const {
-    return platform::JoinPath(script, kRemovalTextFile);
+    return platform::FileInFolder(script, kRemovalTextFile);
 }
 
 SetupFolders DetermineFolders(const std::string& moduleFolder) {

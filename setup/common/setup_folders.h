@@ -21,6 +21,9 @@ constexpr const char* kImageLibrary = "Rastra.dl";
 constexpr const char* kSetupTestMark = "  <<< TEST >>>";
 constexpr const char* kRemovalTestMark = " <<< TEST >>>";
 
+// A test-mode file that names no source or script folder leaves that folder empty: it is no folder,
+// and a file in it is empty too (the files are missing), so nothing is read from or written to the
+// current folder or the root. Callers that must write into a folder refuse an empty one.
 struct SetupFolders {
     std::string module;
     std::string source;

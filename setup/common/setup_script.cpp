@@ -1,6 +1,7 @@
 #include "setup/common/setup_script.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/profile_file.h"
 #include "platform/ui_services.h"
@@ -113,11 +114,13 @@ std::vector<std::string> ReadActionList(const std::string& scriptPath, std::stri
     std::vector<std::string> items;
     auto readSection = [&](const std::string& section) {
         const int count = s.Count(section);
-        for (int n = 1; n <= count; ++n)
+        for (int n = 1; n <= count && items.size() < std::size_t(kMaxListItems); ++n)
             items.push_back(s.Text(section, Numbered("Item", n)));
     };
     readSection(std::string(list));
+    bool taken[256] = {};
     for (char c : variants) {
+        if (std::exchange(taken[static_cast<unsigned char>(c)], true)) continue;
         std::string section(list);
         section += '_';
         section += c;

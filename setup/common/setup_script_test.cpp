@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/test_root.h"
@@ -43,6 +44,16 @@ TEST_F(SetupScriptTest, FoldersOfRealAndTestMode) {
     EXPECT_EQ(test.source, "/data/src");
     EXPECT_EQ(test.script, "/data/scripts");
     EXPECT_EQ(test.ScriptFile(), "/data/scripts/Installer.ini");
+
+    // A test-mode file that names no folders: no file is taken from the current folder or the root.
+    WriteAll(File("InstallerMaking.ini"), "[Root]\r\nTitle=5\r\n");
+    const setup::SetupFolders none = setup::DetermineFolders(root_.Path());
+    EXPECT_TRUE(none.testMode);
+    EXPECT_EQ(none.source, "");
+    EXPECT_EQ(none.ScriptFile(), "");
+    EXPECT_EQ(none.SetupTextFile(), "");
+    EXPECT_EQ(none.RemovalTextFile(), "");
+    EXPECT_EQ(setup::ProfilePath(none.source, "Pemberlow"), "");
 
     char before[4096], inside[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
@@ -129,6 +140,29 @@ TEST_F(SetupScriptTest, ReadsTheScriptChoicesAndActionLists) {
     EXPECT_TRUE(setup::ReadActionList(path, setup::kShortcutList, "AB").empty());
     EXPECT_TRUE(setup::ReadActionList(path, setup::kFolderList, "AB").empty());
     EXPECT_EQ(setup::ReadRegistryPath(path, setup::kRegistryHkcuList), "SOFTWARE\\Sheenova");
+}
+
+TEST_F(SetupScriptTest, HostileListsStayBoundedAndQuick) {
+    // A 9999-item section, and a choice whose Define names its variant 255 times.
+    std::string text = "[Select]\r\nNumberOfItem=1\r\nDefine1=" + std::string(255, 'A') +
+                       "\r\n[File]\r\nNumberOfItem=3\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n"
+                       "[File_A]\r\nNumberOfItem=9999\r\n";
+    for (int n = 1; n <= 9999; ++n)
+        text += "Item" + std::to_string(n) + "=variant file " + std::to_string(n) + "\r\n";
+    const std::string path = File("Installer.ini");
+    WriteAll(path, text);
+    const auto start = std::chrono::steady_clock::now();
+    setup::SelectChoice choice;
+    choice.Read(path, 1);
+    ASSERT_EQ(choice.define.size(), 255u);
+    const std::vector<std::string> items = setup::ReadActionList(path, setup::kFileList, choice.define);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The variant's section is read once, and the whole list is cut at the list bound.
+    ASSERT_EQ(items.size(), std::size_t(setup::kMaxListItems));
+    EXPECT_EQ(items[2], "c");
+    EXPECT_EQ(items[3], "variant file 1");
+    EXPECT_EQ(items.back(), "variant file 9996");
+    EXPECT_LT(seconds, 2.0);  // 255 readings of the section, each key from the top, took seconds
 }
 
 TEST_F(SetupScriptTest, LongValuesAreCutToTheirBuffersOnACharacterBoundary) {

@@ -7,7 +7,8 @@ namespace setup {
 
 void ShellFolders::Read() {
     using platform::SpecialFolder;
-    auto get = [](SpecialFolder folder) { return platform::SpecialFolderPath(folder, true); };
+    // Only told, never made: a folder is made by the step that writes into it (never in test mode).
+    auto get = [](SpecialFolder folder) { return platform::SpecialFolderPath(folder, false); };
     *this = ShellFolders();
     if (!platform::UserFoldersAvailable()) {
         programFiles = platform::SpecialFolderPath(SpecialFolder::ProgramFiles, false);

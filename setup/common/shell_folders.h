@@ -1,4 +1,6 @@
-// The special folders the setup programs use, read once at start (each made when missing).
+// The special folders the setup programs use, read once at start. Reading makes none of them: the
+// installation step that writes into a folder makes it (platform::MakeFolders) when it is missing, and
+// a test-mode run makes none, so that starting a setup program leaves the user's folders as they are.
 #pragma once
 
 #include <string>

@@ -17,7 +17,7 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TEST(ShellFolders, AllLieUnderTheRootAndAreMade) {
+TEST(ShellFolders, AllLieUnderTheRootAndNoneIsMade) {
     platform::TestRoot root;
     setup::ShellFolders folders;
     folders.Read();
@@ -38,7 +38,7 @@ TEST(ShellFolders, AllLieUnderTheRootAndAreMade) {
     };
     for (const auto& [folder, path] : expected) {
         EXPECT_EQ(*folder, path);
-        EXPECT_TRUE(IsFolder(path)) << path;
+        EXPECT_FALSE(IsFolder(path)) << path;  // telling a folder never makes it
     }
 }
 

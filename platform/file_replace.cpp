@@ -1,0 +1,151 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+// Linux follows at most 40 links in one path; a longer chain is a circle or an attack.
+constexpr int kMaxLinks = 40;
+
+// The folder holding `path`, as a path that can be joined with a name.
+std::string FolderOf(const std::string& path) {
+    const std::string_view folder = FolderPart(path);
+    if (!folder.empty()) return std::string(folder);
+    return IsAbsolutePath(path) ? "/" : ".";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// Makes the rename (or creation) of a name in `folder` reach the disk.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// The existing file is overwritten where it is: its folder takes no temporary file.
+bool WriteInPlace(const std::string& target, std::string_view bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    // Room for the new contents first: a full disk fails here, before a byte of the file changes.
+    int reserve = 0;
+    if (fstat(fd, &st) == 0 && off_t(bytes.size()) > st.st_size)
+        reserve = posix_fallocate(fd, 0, off_t(bytes.size()));
+    // File systems without reservation answer EOPNOTSUPP; writing then is all that can be done.
+    bool ok = reserve == 0 || reserve == EOPNOTSUPP || reserve == EINVAL;
+    if (!ok) errno = reserve;
+    ok = ok && WriteAll(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0;
+    const int saved = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok && errno == 0) errno = saved;
+    return ok;
+}
+
+}  // namespace
+
+bool ResolveFileLinks(const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            target = current;  // nothing there yet: this is the file to make
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::vector<char> link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (std::size_t(n) >= link.size()) {  // the link changed while it was read
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string text(link.data(), std::size_t(n));
+        current = IsAbsolutePath(text) ? text : JoinPath(FolderOf(current), text);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    std::string target;
+    if (!ResolveFileLinks(path, target)) return false;
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        // The read-only mark counts for everybody, the superuser included.
+        if ((st.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return false;
+        }
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    }
+
+    const std::string folder = FolderOf(target);
+    std::string temp = JoinPath(folder, std::string(options.tempPrefix) + "XXXXXX");
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        // A folder that takes no new name still lets its writable files be written.
+        if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    if (exists) {
+        // The owner first (changing it clears set-id bits), then the permissions. Only a privileged
+        // process may give the file back to its owner; anyone else keeps the file as their own.
+        if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+            if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+                // Not permitted: the replaced file belongs to the writer from now on.
+            }
+        }
+        ok = ok && fchmod(fd, st.st_mode & 07777) == 0;
+    } else {
+        ok = ok && fchmod(fd, options.newFileMode) == 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    int saved = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
+        SyncFolder(folder);
+        return true;
+    }
+    if (ok) saved = errno;
+    unlink(temp.c_str());
+    errno = saved;
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+[STYLE]
+NumItem=3
+Path1="/missing/Gold.as"
+Path2=""
+Path3="rel.as"
+IndexItem=1
+[SETTING]
+SaveLock=1
+[MODEL]
+Lock=1
+Height=9
