@@ -184,8 +184,8 @@ TEST(ShippedStyles, EveryKeyReadsAsItIsWritten) {
             ++keys;
         }
     }
-    EXPECT_EQ(files, 7);
-    EXPECT_GT(keys, 7 * 40);
+    EXPECT_GE(files, 36);
+    EXPECT_GT(keys, files * 40);
 }
 
 }  // namespace
