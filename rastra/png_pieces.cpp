@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -104,7 +103,8 @@ void PutBig32(uint8_t* p, uint32_t v) {
 // Writes chunks to the file and remembers whether every byte went out.
 class ChunkWriter {
   public:
-    explicit ChunkWriter(FILE* file) : file_(file) {}
+    // The buffer is had up front: nothing may throw while worker threads run.
+    explicit ChunkWriter(FILE* file) : file_(file) { pending_.reserve(kChunkBytes); }
 
     void Signature() {
         static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -239,7 +239,7 @@ int WriteData(ChunkWriter& out, const Plan& plan, int threads) {
     for (int i = 1; i < threads && i < plan.pieces; ++i) {
         try {
             workers.emplace_back([&queue] { queue.Work(); });
-        } catch (const std::system_error&) {
+        } catch (...) {
             break;  // fewer workers; the calling thread still gets everything done
         }
     }
