@@ -26,6 +26,7 @@ const Option kApply[] = {
     {"--expand", true, &CommandLine::expand},
     {"--strict", false, nullptr, &CommandLine::strict},
     {"--timings", false, nullptr, &CommandLine::timings},
+    {"--threads", true, &CommandLine::threads},
     {"--plugin", true, &CommandLine::plugin},
 };
 const Option kEdit[] = {
@@ -70,6 +71,17 @@ std::string OptionHome(const std::string& name) {
     for (const Command& command : kCommands)
         if (FindOption(command, name)) homes += std::string(homes.empty() ? "" : ", ") + command.name;
     return homes;
+}
+
+bool CheckThreads(const std::string& value, std::string& error) {
+    int threads = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), threads);
+    if (failure != std::errc() || end != value.data() + value.size() || threads < 1 ||
+        threads > kMaxThreads) {
+        error = "--threads takes a number from 1 to " + std::to_string(kMaxThreads) + ", not '" + value + "'";
+        return false;
+    }
+    return true;
 }
 
 bool CheckExpand(const std::string& value, std::string& error) {
@@ -135,6 +147,9 @@ std::string CommandHelp(const std::string& command) {
                "  --record FILE         keep the run's style as a descriptor for --replay\n"
                "  --save-style FILE.as  keep the run's style as a style file for --style and the editor\n"
                "  --timings             print the time of reading, shading and writing\n"
+               "  --threads N           threads that write the picture (default: the machine's cores; 1 "
+               "writes\n"
+               "                        on the calling thread alone)\n"
                "  --plugin PATH         the filter module (default: shader.8bf beside shaderhost)\n"
                "\n"
                "Reads PNG, JPEG, TIFF and BMP (16 bits a sample are reduced to 8). Writes by OUTPUT's "
@@ -326,6 +341,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
     }
     if (!line.expand.empty() && !CheckExpand(line.expand, error)) return false;
+    if (!line.threads.empty() && !CheckThreads(line.threads, error)) return false;
     if (!line.background.empty()) {
         Colour colour;
         if (!ParseColour(line.background, colour, error)) return false;

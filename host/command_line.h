@@ -1,7 +1,7 @@
 // The command line of shaderhost:
 //   shaderhost apply [--style NAME|FILE.as] [--selection MASK.png] [--set KEY=VALUE]... [--replay FILE]
 //                    [--record FILE] [--save-style FILE.as] [--background COLOR] [--expand auto|N]
-//                    [--strict] [--timings] [--plugin PATH] INPUT OUTPUT
+//                    [--strict] [--timings] [--threads N] [--plugin PATH] INPUT OUTPUT
 //   shaderhost edit  [--style NAME|FILE.as] [--selection MASK.png] [--plugin PATH] INPUT OUTPUT
 //   shaderhost info  [--plugin PATH]
 //   shaderhost keys  [WORD]
@@ -26,10 +26,14 @@ struct CommandLine {
     std::string expand;      // "auto", a number of pixels, or empty
     bool strict = false;
     bool timings = false;
+    std::string threads;  // a number from 1 to kMaxThreads, or empty: the machine's cores
     std::string input;
     std::string output;
     std::string word;  // keys: the word to look for
 };
+
+// The most threads --threads takes.
+constexpr int kMaxThreads = 256;
 
 // False with a one-line reason for a command line that does not fit the contract (a usage error).
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);

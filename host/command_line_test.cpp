@@ -171,6 +171,9 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
          "--background takes a colour name", Output::None},
         {"background as numbers", "apply --background 10,20,30 {in} {out.png}", 0, "", Output::Written},
         {"expand by a number", "apply --expand 4 {in} {out.png}", 0, "", Output::Written},
+        {"one thread", "apply --threads 1 {in} {out.png}", 0, "", Output::Written},
+        {"threads out of range", "apply --threads 0 {in} {out.png}", 2,
+         "--threads takes a number from 1 to 256, not '0'", Output::None},
         {"expand that is not a number", "apply --expand lots {in} {out.png}", 2,
          "--expand takes auto or a number of pixels from 0 to 10000, not 'lots'", Output::None},
 

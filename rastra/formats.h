@@ -131,7 +131,10 @@ int ReadPng(const char* path, Target& target);
 int ReadJpeg(const char* path, Target& target);
 int ReadTiff(const char* path, Target& target);
 int WriteBmp(const char* path, const Source& source);
+// PNG: compressed in pieces on several threads when the library may use more than one and the
+// picture is large enough to split, otherwise row by row through libpng (WritePngSerial).
 int WritePng(const char* path, const Source& source);
+int WritePngSerial(const char* path, const Source& source);
 int WriteJpeg(const char* path, const Source& source, int quality);
 int WriteTiff(const char* path, const Source& source);
 

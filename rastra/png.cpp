@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "rastra/formats.h"
+#include "rastra/png_pieces.h"
+#include "rastra/thread_count.h"
 
 namespace rastra {
 namespace {
@@ -136,24 +138,7 @@ int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
 int Encode(png_structp png, png_infop info, const Source& source, std::vector<uint8_t>& row) {
     if (setjmp(png_jmpbuf(png))) return kWriteFailed;
     const Layout layout = source.Choose(true, true);
-    int colorType = PNG_COLOR_TYPE_RGB;
-    switch (layout) {
-        case Layout::Index:
-            colorType = PNG_COLOR_TYPE_PALETTE;
-            break;
-        case Layout::Grey:
-            colorType = PNG_COLOR_TYPE_GRAY;
-            break;
-        case Layout::GreyAlpha:
-            colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
-            break;
-        case Layout::Rgb:
-            colorType = PNG_COLOR_TYPE_RGB;
-            break;
-        case Layout::Rgba:
-            colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-            break;
-    }
+    const int colorType = PngColourType(layout);
     png_set_IHDR(png, info, png_uint_32(source.Width()), png_uint_32(source.Height()), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, 3937, 3937, PNG_RESOLUTION_METER);  // 100 dpi
@@ -202,7 +187,7 @@ int ReadPng(const char* path, Target& target) {
     return code;
 }
 
-int WritePng(const char* path, const Source& source) {
+int WritePngSerial(const char* path, const Source& source) {
     File file(std::fopen(path, "wb"));
     if (!file) return kOpenFailed;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -218,6 +203,13 @@ int WritePng(const char* path, const Source& source) {
     png_destroy_write_struct(&png, &info);
     if (std::fclose(file.release()) != 0 && code == kOk) code = kWriteFailed;
     return code;
+}
+
+int WritePng(const char* path, const Source& source) {
+    const int threads = ThreadCount();
+    const int pieceRows = PieceRows(uint64_t(source.Width()) * Channels(source.Choose(true, true)) + 1);
+    if (threads > 1 && source.Height() > pieceRows) return WritePngPieces(path, source, threads, pieceRows);
+    return WritePngSerial(path, source);
 }
 
 }  // namespace rastra

@@ -10,7 +10,7 @@
 set -e
 list=0
 if [ "$1" = "--list" ]; then list=1; shift; fi
-BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev libjpeg62-turbo-dev libtiff-dev"
+BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev"
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 FUZZ_PKGS="clang libclang-rt-14-dev"
