@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: demo test gallery screenshots deps build configure bench clean
+.PHONY: demo test gallery screenshots deps build configure bench clean install-demo
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -14,6 +14,14 @@ demo:
 	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target demo_parts
 	./tools/demo.sh $(BUILD)
+
+# The setup program installs the product into the sandbox out/install-demo (nothing outside it is touched).
+install-demo:
+	@./tools/install-deps.sh demo
+	@[ -f $(BUILD)/build.ninja ] || \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target installer_package
+	./tools/install-demo.sh $(BUILD)
 
 deps:
 	@./tools/install-deps.sh all

@@ -8,11 +8,19 @@
 #include "setup/common/setup_folders.h"
 #include "setup/installer/unattended_run.h"
 
+#ifdef SHEENOVA_INSTALLER_WINDOW
+#include <QApplication>
+
+#include "platform/qt_ui.h"
+#include "setup/installer/installer_dialog.h"
+#endif
+
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: Installer --unattended [--test]\n"
+                 "usage: Installer [--unattended] [--test]\n"
+                 "  (no option)   the installation wizard\n"
                  "  --unattended  install with every page's default, the progress log on standard output\n"
                  "  --test        a dry run: only the logs are written, into the source folder\n");
     return 2;
@@ -30,7 +38,12 @@ int main(int argc, char** argv) {
         else
             return Usage();
     }
-    if (!unattended) return Usage();
+#ifndef SHEENOVA_INSTALLER_WINDOW
+    if (!unattended) {
+        std::fprintf(stderr, "Installer: this build has no window; use --unattended\n");
+        return Usage();
+    }
+#endif
 
     const std::string module = setup::RunningModuleFolder();
     setup::ModuleDirectory moduleDirectory(module);
@@ -40,6 +53,17 @@ int main(int argc, char** argv) {
         folders.source = folders.script = module;
     }
     setup::InstallerSession session;
+#ifdef SHEENOVA_INSTALLER_WINDOW
+    if (!unattended) {
+        QApplication app(argc, argv);
+        platform::QtUi ui;
+        platform::ScopedUi scoped(&ui);
+        session.Start(folders);
+        setup::InstallerDialog dialog(session);
+        dialog.exec();
+        return 0;
+    }
+#endif
     std::size_t printed = 0;
     session.view.progressText = [&printed](const std::string& log) {
         for (; printed < log.size(); ++printed)
