@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filter/render_driver.h"
+#include "host/diagnostics.h"
 #include "host/host_session.h"
 #include "host/style_descriptor.h"
 #include "platform/ui_services.h"
@@ -17,6 +18,17 @@
 extern "C" void ENTRYPOINT(int16_t selector, FilterRecord* filterRecord, intptr_t* data, int16_t* result);
 
 namespace {
+
+// The default style with the given "KEY=VALUE" settings, as the command line builds it.
+StyleParameters StyleFromSettings(const std::vector<std::string>& settings) {
+    StyleSources sources;
+    sources.settings = settings;
+    StyleParameters style;
+    Diagnostics diagnostics;
+    std::string error;
+    EXPECT_EQ(BuildStyle(sources, style, diagnostics, error), kExitDone) << error;
+    return style;
+}
 
 constexpr int kWidth = 120, kHeight = 48;
 
@@ -76,10 +88,7 @@ DescriptorItems Style(int which) {
     if (which == 2)
         settings = {"Length=20",         "BevelPow=0", "AngleV2=60", "ShadowEnableMain=0",
                     "ShadowEnableSub=0", "ColorR=90",  "ColorG=160", "ColorB=230"};
-    StyleParameters style;
-    std::string error;
-    EXPECT_TRUE(BuildStyle("", settings, style, error)) << error;
-    return StyleDescriptor(style);
+    return StyleDescriptor(StyleFromSettings(settings));
 }
 
 TEST_P(SoftEdge, NoEdgePixelIsDarkerThanTheShadingExplains) {
@@ -143,11 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, SoftEdge, testing::Values(0, 1, 2));
 TEST(HiddenColours, RefractionNeverShowsWhatTransparentPixelsHide) {
     platform::ScriptedUi ui;
     platform::ScopedUi scope{&ui};
-    StyleParameters style;
-    std::string error;
-    ASSERT_TRUE(BuildStyle(
-        "", {"ColorW=60", "Reflect=80", "Height=80", "ColorR=200", "ColorG=230", "ColorB=250"}, style, error))
-        << error;
+    const StyleParameters style =
+        StyleFromSettings({"ColorW=60", "Reflect=80", "Height=80", "ColorR=200", "ColorG=230", "ColorB=250"});
     std::vector<uint8_t> results[2];
     int k = 0;
     for (uint8_t hidden : {uint8_t(0), uint8_t(255)}) {

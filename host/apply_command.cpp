@@ -18,6 +18,7 @@
 #include "host/style_descriptor.h"
 #include "host/style_library.h"
 #include "library/style_file.h"
+#include "platform/display.h"
 #include "platform/paths.h"
 
 namespace {
@@ -104,6 +105,11 @@ std::string StrictStop() {
 
 int Apply(const CommandLine& line, const std::string& programFolder, std::string& error) {
     const Clock::time_point begin = Clock::now();
+    const bool editing = line.command == "edit";
+    if (editing && !platform::GuiAvailable()) {
+        error = "edit needs a display to show the editor on (DISPLAY is not set)";
+        return kExitFailed;
+    }
     const std::string pluginPath =
         line.plugin.empty() ? platform::JoinPath(programFolder, "shader.8bf") : line.plugin;
     PluginModule module;
@@ -188,7 +194,12 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     BeginPhase(RunPhase::Shading);
     HostSession session(module.EntryPoint());
     session.SetPicture(&picture);
-    if (!session.SetDescriptor(StyleDescriptor(used), kPiPlaySilent)) {
+    // The editor opens from the last-state file beside the module: a style given for it goes there first.
+    if (editing && !line.style.empty() && !SaveStyleFile(platform::JoinPath(moduleFolder, "Shader.as"), used))
+        diagnostics.Warn(
+            "the editor cannot start from " + line.style,
+            "the last-state file beside the filter cannot be written; it opens on its last style");
+    if (!session.SetDescriptor(StyleDescriptor(used), editing ? kPiPlayDisplay : kPiPlaySilent)) {
         EndProgressBar();
         error = "not enough memory for the style";
         return kExitFailed;
@@ -197,7 +208,9 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     const int16_t result = session.Run();
     if (result != 0) {
         EndProgressBar();
-        error = ResultText(result);
+        error = editing && result == kPiErrUserCanceled
+                    ? "the editor was cancelled; " + line.output + " is not written"
+                    : ResultText(result);
         return kExitFailed;
     }
 

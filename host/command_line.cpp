@@ -93,6 +93,7 @@ const char* Usage() {
            "  edit    tune a style in the editor        shaderhost edit in.png out.png\n"
            "  info    what the filter module declares   shaderhost info\n"
            "  about   the filter's about box            shaderhost about\n"
+           "  pack    list, restore or make backup packs shaderhost pack list Summer.asz\n"
            "  keys    the style keys --set takes        shaderhost keys [WORD]\n"
            "  styles  the styles --style finds by name  shaderhost styles\n"
            "\n"

@@ -95,7 +95,7 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
         {"style by file name", "apply --style Gold.as {in} {out.png}", 0, "", Output::Written},
         {"style that is nowhere", "apply --style Gol {in} {out.png}", 1,
          "no style 'Gol': looked at ./Gol, ./Gol.as, {dir}/root/.local/share/sheenova/Style/Gol.as, "
-         "{bin}/Style/Gol.as; did you mean Gold?",
+         "{bin}/Style/Gol.as; did you mean Gold",
          Output::None},
         {"style file with unknown keys and bad values", "apply --style bad.as {in} {out.png}", 0,
          "warning: bad.as: [MODEL] Heigth is not a key of style files (did you mean Height?); it is left out",
@@ -206,7 +206,7 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
         {"missing plug-in", "apply --plugin {dir}/none.8bf {in} {keep}", 1, "none.8bf", Output::Kept},
         {"selection of another size", "apply --selection {dir}/small.png {in} {keep}", 1,
          "the selection {dir}/small.png is not the size of the input", Output::Kept},
-        {"edit without the editor", "edit {in} {keep}", 1, "edit needs the editor dialog", Output::Kept},
+        {"edit without a display", "edit {in} {keep}", 1, "edit needs a display", Output::Kept},
 
         // Help and listings.
         {"usage", "--help", 0, "shaderhost COMMAND --help shows a command's options and examples",

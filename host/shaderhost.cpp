@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/about_command.h"
 #include "host/apply_command.h"
 #include "host/command_line.h"
 #include "host/diagnostics.h"
 #include "host/info_command.h"
+#include "host/pack_command.h"
 #include "host/plugin_module.h"
 #include "host/style_keys.h"
 #include "host/style_library.h"
@@ -53,6 +55,17 @@ int main(int argc, char** argv) {
     }
     CommandLine line;
     std::string error;
+    if (argc >= 2 && std::strcmp(argv[1], "pack") == 0) {
+        const std::vector<std::string> arguments(argv + 2, argv + argc);
+        if (arguments.size() == 1 && arguments[0] == "--help") {
+            std::fputs(PackHelp(), stdout);
+            return kExitDone;
+        }
+        const int status = RunPackCommand(arguments, ProgramFolder(), error);
+        return status == kExitDone
+                   ? status
+                   : Fail(error + (status == kExitUsage ? " (shaderhost pack --help)" : ""), status);
+    }
     if (!ParseCommandLine(argc, argv, line, error)) {
         const bool known = !line.command.empty() && CommandHelp(line.command) != Usage();
         return Fail(error + (known ? " (shaderhost " + line.command + " --help)" : " (shaderhost --help)"),
@@ -64,8 +77,6 @@ int main(int argc, char** argv) {
     }
     const std::string folder = ProgramFolder();
 
-    if (line.command == "edit")
-        return Fail("edit needs the editor dialog, which this build does not have yet", kExitFailed);
     if (line.command == "keys") {
         const std::string listing = KeysListing(line.word);
         if (listing.empty())

@@ -26,12 +26,12 @@ struct Outcome {
 class ShaderHost : public testing::Test {
   protected:
     // Runs shaderhost with `arguments` from the temporary folder, whose "root" folder stands for the
-    // user's folders (so that no real user style is seen).
+    // user's folders (so that no real user style is seen), and without a display (no window opens).
     Outcome Run(const std::string& arguments) {
         Outcome o;
-        const std::string command = "cd '" + dir + "' && SHEENOVA_ROOT='" + dir + "/root' " + kBin +
-                                    "/shaderhost " + arguments + " >'" + dir + "/stdout' 2>'" + dir +
-                                    "/stderr'";
+        const std::string command =
+            "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SHEENOVA_ROOT='" + dir +
+            "/root' " + kBin + "/shaderhost " + arguments + " >'" + dir + "/stdout' 2>'" + dir + "/stderr'";
         const int raw = std::system(command.c_str());
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         o.out = ReadFile(dir + "/stdout");

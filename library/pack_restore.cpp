@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -143,8 +144,11 @@ std::string RenamedFile(const std::string& typed, const std::string& storedName)
     return ext.empty() ? name : name + "." + ext;
 }
 
-RestoreResult RestorePack(PackReader& pack, const std::string& folder, const AskClash& ask) {
+RestoreResult RestorePack(PackReader& pack, const std::string& into, const AskClash& ask) {
     RestoreResult result;
+    // Styles and themes are pointed at the restored files by full paths.
+    std::error_code ignored;
+    const std::string folder = std::filesystem::absolute(into, ignored).lexically_normal().string();
     enum class Sticky { None, Abort, OverwriteAll } sticky = Sticky::None;
     std::vector<std::string> restored(pack.entries.size());  // where each entry now lies, empty if not ours
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdlib>
 
 namespace platform {
 
@@ -101,13 +100,6 @@ Answer QtUi::ShowMessage(const MessageRequest& request) {
     QAbstractButton* clicked = box.clickedButton();
     return FromButton(clicked ? box.standardButton(clicked) : QMessageBox::NoButton,
                       EscapeAnswer(request.buttons));
-}
-
-bool GuiAvailable() {
-    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
-    for (const char* name : names)
-        if (const char* v = std::getenv(name); v && *v) return true;
-    return false;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // button, over the window that is active.
 #pragma once
 
+#include "platform/display.h"
 #include "platform/ui_services.h"
 
 namespace platform {
@@ -10,8 +11,5 @@ class QtUi : public UiServices {
   public:
     Answer ShowMessage(const MessageRequest& request) override;
 };
-
-// True when Qt can open windows here: a platform plug-in is named, or a display is there to use.
-bool GuiAvailable();
 
 }  // namespace platform

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/shaderhost_fixture.h"
+
+namespace shaderhost_test {
+namespace {
+
+using PackCommand = ShaderHost;
+
+TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
+    Outcome o = Run("pack backup s.asz --styles " + kBin + "/Style/Gold.as " + kBin + "/Style/Stone.as");
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = Run("pack list s.asz");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("2 styles, 5 files"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("5. s.ass"), std::string::npos) << o.out;
+    o = Run("pack restore s.asz restored");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("5 of 5 files"), std::string::npos);
+    // A picture of the same name that differs: kept by default, restored beside it with --rename.
+    WriteFile(dir + "/restored/Granite.png", "mine");
+    o = Run("pack restore s.asz restored");
+    EXPECT_NE(o.out.find("0 of 5 files"), std::string::npos) << o.out;
+    EXPECT_EQ(ReadFile(dir + "/restored/Granite.png"), "mine");
+    o = Run("pack restore s.asz restored --rename");
+    EXPECT_NE(o.out.find("Granite.png as Granite-2.png"), std::string::npos) << o.out;
+    EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite-2.png"), std::string::npos);
+}
+
+TEST_F(PackCommand, ARefusedPackIsOneLineNamingTheFileAndTheReason) {
+    WriteFile(dir + "/bad.asz", std::string(200000, 'x'));
+    const Outcome o = Run("pack restore bad.asz restored");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "shaderhost: bad.asz: Wrong file format.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/restored"));
+    EXPECT_EQ(Run("pack restore bad.asz restored --maybe").status, 2);
+}
+
+}  // namespace
+}  // namespace shaderhost_test
