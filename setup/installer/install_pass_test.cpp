@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/profile_file.h"
 #include "platform/registry.h"
+#include "setup/installer/install_probe.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/unattended_run.h"
 
@@ -34,30 +34,6 @@ void Prepare(InstallerFixture& f) {
     InstallerFixture::Put(f.session.shell.commonPrograms + "/Shade Note.desktop", "mine");
 }
 
-std::vector<std::string> Items(const std::string& log, const std::string& list) {
-    const platform::ProfileDocument doc = platform::CachedProfile(log);
-    std::vector<std::string> items;
-    const int count = doc.GetInt(list, "NumberOfItem", 0);
-    for (int n = 1; n <= count; ++n)
-        items.push_back(doc.GetString(list, "Item" + std::to_string(n), ""));
-    return items;
-}
-
-// Every file below a folder with its content.
-std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-        files[e.path().string()] = e.is_regular_file() ? ReadFile(e.path().string()) : "<folder>";
-    return files;
-}
-
-// The progress log with the sandbox's own path taken out, so that two sandboxes compare.
-std::string Neutral(std::string log, const std::string& root) {
-    for (std::size_t at; (at = log.find(root)) != std::string::npos;)
-        log.replace(at, root.size(), "ROOT");
-    return log;
-}
-
 TEST(InstallPass, InstallsFilesLogsRegistryAndShortcuts) {
     InstallerFixture f;
     Prepare(f);
@@ -78,16 +54,16 @@ TEST(InstallPass, InstallsFilesLogsRegistryAndShortcuts) {
     const std::string portalLog = dest + "/Installer.pl1", titleLog = dest + "/Title.tl1";
     EXPECT_EQ(platform::ReadProfileString("Portal", "RegistName", "", portalLog), "ShadeTest");
     EXPECT_EQ(platform::ReadProfileString("Title", "Profile", "", titleLog), "Title.pro");
-    EXPECT_EQ(Items(titleLog, "File"), (std::vector<std::string>{"prog", "Style/a.as", "Title.pro"}));
-    EXPECT_EQ(Items(titleLog, "Folder"), (std::vector<std::string>{dest + "/Style"}));
-    EXPECT_EQ(Items(portalLog, "LocalSettings"), (std::vector<std::string>{"User.ini"}));
-    EXPECT_EQ(Items(portalLog, "Registry Uninstall").size(), 10u);
-    EXPECT_EQ(Items(titleLog, "Registry HKLM"),
+    EXPECT_EQ(LogItems(titleLog, "File"), (std::vector<std::string>{"prog", "Style/a.as", "Title.pro"}));
+    EXPECT_EQ(LogItems(titleLog, "Folder"), (std::vector<std::string>{dest + "/Style"}));
+    EXPECT_EQ(LogItems(portalLog, "LocalSettings"), (std::vector<std::string>{"User.ini"}));
+    EXPECT_EQ(LogItems(portalLog, "Registry Uninstall").size(), 10u);
+    EXPECT_EQ(LogItems(titleLog, "Registry HKLM"),
               (std::vector<std::string>{"Three", "Letter", "Empty", "Name"}));
-    EXPECT_EQ(Items(titleLog, "Registry HKCU"), (std::vector<std::string>{"Kept"}));
+    EXPECT_EQ(LogItems(titleLog, "Registry HKCU"), (std::vector<std::string>{"Kept"}));
     const std::string menuLink = f.session.shell.commonPrograms + "/Shade Program.desktop";
     const std::string desktopLink = f.session.shell.commonDesktop + "/Shade Program.desktop";
-    EXPECT_EQ(Items(titleLog, "Shortcut"), (std::vector<std::string>{menuLink, desktopLink}));
+    EXPECT_EQ(LogItems(titleLog, "Shortcut"), (std::vector<std::string>{menuLink, desktopLink}));
     EXPECT_NE(ReadFile(menuLink).find("Comment=Runs it\n"), std::string::npos);
     EXPECT_NE(ReadFile(menuLink).find("Exec=\"" + dest + "/prog\"\n"), std::string::npos);
     EXPECT_EQ(ReadFile(f.session.shell.commonPrograms + "/Shade Note.desktop"), "mine");
@@ -133,15 +109,16 @@ TEST(InstallPass, TestModeLogsTheSameAndTouchesOnlyItsLogs) {
     InstallerFixture dry;
     Prepare(dry);
     dry.StartSession(true);
-    const auto before = Tree(dry.root.Path());
+    const auto before = FilesBelow(dry.root.Path());
     setup::RunUnattended(dry.session, why);
-    EXPECT_EQ(Neutral(dry.session.progressLog, dry.root.Path()),
-              Neutral(real.session.progressLog, real.root.Path()));
+    EXPECT_EQ(WithoutRoot(dry.session.progressLog, dry.root.Path()),
+              WithoutRoot(real.session.progressLog, real.root.Path()));
 
-    auto after = Tree(dry.root.Path());
-    EXPECT_EQ(Items(dry.Source("Title.tl1"), "File"),
+    EXPECT_FALSE(std::filesystem::exists(dry.session.installFolder));
+    auto after = FilesBelow(dry.root.Path());
+    EXPECT_EQ(LogItems(dry.Source("Title.tl1"), "File"),
               (std::vector<std::string>{"prog", "Style/a.as", "Title.pro"}));
-    EXPECT_EQ(Items(dry.Source("Title.tl1"), "Shortcut").size(), 2u);
+    EXPECT_EQ(LogItems(dry.Source("Title.tl1"), "Shortcut").size(), 2u);
     EXPECT_EQ(after.erase(dry.Source("Installer.pl1")), 1u);
     EXPECT_EQ(after.erase(dry.Source("Title.tl1")), 1u);
     EXPECT_EQ(after, before);
@@ -174,7 +151,7 @@ TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
     EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryHive::LocalMachine, "SYSTEM\\Elsewhere"));
     platform::RegistryKey user;
     EXPECT_FALSE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks") && user.HasValue("L"));
-    EXPECT_TRUE(Items(f.session.installFolder + "/Title.tl1", "File").empty());
+    EXPECT_TRUE(LogItems(f.session.installFolder + "/Title.tl1", "File").empty());
 }
 
 }  // namespace

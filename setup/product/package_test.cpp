@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/profile_file.h"
 #include "platform/registry.h"
 #include "platform/test_root.h"
+#include "setup/installer/install_probe.h"
 #include "testdata/temp_folder.h"
 
 namespace {
@@ -32,30 +32,6 @@ Outcome Execute(const std::string& command) {
     return run;
 }
 
-std::vector<std::string> Items(const std::string& file, const std::string& list) {
-    const platform::ProfileDocument doc = platform::CachedProfile(file);
-    std::vector<std::string> items;
-    const int count = doc.GetInt(list, "NumberOfItem", 0);
-    for (int n = 1; n <= count; ++n)
-        items.push_back(doc.GetString(list, "Item" + std::to_string(n), ""));
-    return items;
-}
-
-// Every file below a folder with its content. Folders are left out: starting the setup program makes
-// the special folders that are missing, in test runs too.
-std::map<std::string, std::string> Files(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) files[e.path().string()] = ReadFile(e.path().string());
-    return files;
-}
-
-std::string Neutral(std::string text, const std::string& root) {
-    for (std::size_t at; (at = text.find(root)) != std::string::npos;)
-        text.replace(at, root.size(), "ROOT");
-    return text;
-}
-
 // A sandbox root holding a copy of the package (test runs write their logs beside the script).
 class PackageInstall : public testing::Test {
   protected:
@@ -76,11 +52,11 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(">OK\n"), std::string::npos);
 
-    const std::vector<std::string> files = Items(package + "/Installer.ini", "File");
+    const std::vector<std::string> files = LogItems(package + "/Installer.ini", "File");
     ASSERT_GT(files.size(), 20u);
     for (const std::string& name : files)
         EXPECT_EQ(ReadFile(install + "/" + name), ReadFile(package + "/" + name)) << name;
-    EXPECT_EQ(Items(install + "/Shader.tl1", "File"), files) << "the log lists exactly the copied files";
+    EXPECT_EQ(LogItems(install + "/Shader.tl1", "File"), files) << "the log lists exactly the copied files";
     for (const char* support : {"UnInstaller", "UnInstaller.txt", "Rastra.dl"})
         EXPECT_TRUE(fs::exists(install + "/" + support)) << support;
 
@@ -96,7 +72,7 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
     EXPECT_TRUE(user.ReadNumber("FirstRun", firstRun));
     EXPECT_EQ(firstRun, 1u);
 
-    const std::vector<std::string> links = Items(install + "/Shader.tl1", "Shortcut");
+    const std::vector<std::string> links = LogItems(install + "/Shader.tl1", "Shortcut");
     ASSERT_EQ(links.size(), 2u);
     for (const std::string& link : links) {
         EXPECT_EQ(link.rfind(root.Path(), 0), 0u) << link;
@@ -120,11 +96,11 @@ TEST_F(PackageInstall, TestRunPrintsTheSameLogAndWritesOnlyItsLogs) {
     ASSERT_EQ(real.status, 0) << real.output;
     setenv("SHEENOVA_ROOT", root.Path().c_str(), 1);
 
-    const auto before = Files(root.Path());
+    const auto before = FilesBelow(root.Path());
     const Outcome dry = Install("--test");
     ASSERT_EQ(dry.status, 0) << dry.output;
-    EXPECT_EQ(Neutral(dry.output, root.Path()), Neutral(real.output, other.Path()));
-    auto after = Files(root.Path());
+    EXPECT_EQ(WithoutRoot(dry.output, root.Path()), WithoutRoot(real.output, other.Path()));
+    auto after = FilesBelow(root.Path());
     EXPECT_EQ(after.erase(package + "/Installer.pl1"), 1u);
     EXPECT_EQ(after.erase(package + "/Shader.tl1"), 1u);
     EXPECT_EQ(after, before);
