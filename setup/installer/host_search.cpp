@@ -137,6 +137,7 @@ bool InstallerSession::RunSelectChoice(int index) {
         return false;
     }
     if (!choice.searchPlugin.empty() || !choice.searchRegistName.empty() || !choice.searchFileName.empty()) {
+        if (view.searchStarted) view.searchStarted();
         hosts.clear();
         hostNames.clear();
         if (!SearchRegistry(choice.searchPlugin, choice.searchPluginRename) &&

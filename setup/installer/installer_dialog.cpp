@@ -101,6 +101,7 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
     session_.view.searchText = [this](const std::string& text) {
         hostText->setText(hostText->text() + Shown(text));
     };
+    session_.view.searchStarted = [this] { ShowPage(kPageSearching); };
     session_.view.searchTick = [this] { searchBar->setValue((searchBar->value() + 1) % 100); };
     session_.view.pump = [] { QApplication::processEvents(); };
     folderEdit->setText(Q(session_.installFolder));
@@ -501,7 +502,6 @@ void InstallerDialog::Next() {
         if (page == kPageDestination && (script.destinationHide == 1 || IsExisting(session_.state))) {
             page = kPageReady;
         } else if (page == kPageSearching) {
-            ShowPage(kPageSearching);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const bool searched = session_.RunSelectChoice(hostCombo->currentData().toInt());
             QApplication::restoreOverrideCursor();

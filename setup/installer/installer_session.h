@@ -59,6 +59,7 @@ struct FileClass {
 struct SessionView {
     std::function<void(const std::string&)> progressText;  // the whole progress log after each line
     std::function<void(int)> progressBar;                  // percent of the steps done
+    std::function<void()> searchStarted;                   // a search begins: the Searching page shows
     std::function<void(const std::string&)> searchText;    // appended to the Searching page's text
     std::function<void()> searchTick;                      // the searching bar moves by one
     std::function<void()> pump;                            // keeps a window alive during long work
