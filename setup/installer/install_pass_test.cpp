@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -152,6 +155,26 @@ TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
     platform::RegistryKey user;
     EXPECT_FALSE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks") && user.HasValue("L"));
     EXPECT_TRUE(LogItems(f.session.installFolder + "/Title.tl1", "File").empty());
+}
+
+TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
+    InstallerFixture f;
+    Prepare(f);
+    std::string why;
+    setup::RunUnattended(f.session, why);
+    const std::string held = f.session.installFolder + "/prog";
+    // The family's programs hold a shared lock on the files they keep open.
+    const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    f.StartSession(false);
+    EXPECT_EQ(f.session.FileInUse(), held);
+    EXPECT_FALSE(setup::RunUnattended(f.session, why));
+    EXPECT_NE(why.find(held), std::string::npos);
+    EXPECT_TRUE(f.session.progressLog.empty()) << "the pass did not start";
+    close(fd);
+    f.StartSession(false);
+    EXPECT_EQ(f.session.FileInUse(), "");
 }
 
 }  // namespace

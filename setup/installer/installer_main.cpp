@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
     setup::InstallerSession session;
 #ifdef SHEENOVA_INSTALLER_WINDOW
     if (!unattended) {
+        if (!platform::GuiAvailable()) {
+            std::fprintf(stderr, "Installer: no display to show the wizard on; use --unattended\n");
+            return 2;
+        }
         QApplication app(argc, argv);
         platform::QtUi ui;
         platform::ScopedUi scoped(&ui);
