@@ -8,7 +8,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay
+.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -18,6 +18,14 @@ demo:
 	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target demo_parts
 	./tools/demo.sh $(BUILD)
+
+# The setup program installs the product into the sandbox out/install-demo (nothing outside it is touched).
+install-demo:
+	@./tools/install-deps.sh demo
+	@[ -f $(BUILD)/build.ninja ] || \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target installer_package
+	./tools/install-demo.sh $(BUILD)
 
 deps:
 	@./tools/install-deps.sh all
@@ -45,9 +53,11 @@ bench:
 	cmake --build $(BUILD) --target engine_bench
 	$(BUILD)/bin/engine_bench
 
-# Pictures of the editor's controls and windows, rendered offscreen into out/screenshots.
+# Pictures of the editor's controls and windows and of the setup wizard's pages, rendered offscreen into
+# out/screenshots.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/editor_screenshots out/screenshots $(CURDIR)/$(BUILD)/bin
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/installer_screenshots out/screenshots
 
 gallery: build
 	./tools/gallery.sh $(BUILD)

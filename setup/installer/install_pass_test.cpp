@@ -1,0 +1,180 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/registry.h"
+#include "setup/installer/install_probe.h"
+#include "setup/installer/installer_fixture.h"
+#include "setup/installer/unattended_run.h"
+
+namespace {
+
+const char* const kScript =
+    "[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n"
+    "[Folder]\r\nMain=Shade\r\nNumberOfItem=1\r\nItem1=Style\r\n"
+    "[File]\r\nNumberOfItem=4\r\nItem1=prog\r\nItem2=Style/a.as\r\nItem3=note.txt,8\r\nItem4=Title.pro\r\n"
+    "[LocalSettings]\r\nNumberOfItem=1\r\nItem1=User.ini\r\n"
+    "[Registry HKLM]\r\nPath=SOFTWARE\\TestWorks\\Shade\r\nNumberOfItem=5\r\n"
+    "Item1=Three=(3)\r\nItem2=Letter=(x)\r\nItem3=Empty=()\r\nItem4=NoEquals\r\nItem5=Name=text\r\n"
+    "[Registry HKCU]\r\nPath=SOFTWARE\\TestWorks\\Shade\r\nNumberOfItem=1\r\nItem1=Kept=new\r\n"
+    "[Shortcut]\r\nNumberOfItem=2\r\nItem1=prog,Shade Program,Runs it\r\nItem2=note.txt,Shade Note\r\n";
+
+// A sandbox with the script, its sources, a user value that exists already and a shortcut that exists.
+void Prepare(InstallerFixture& f) {
+    f.Profiles();
+    f.Script(kScript);
+    for (const char* name : {"prog", "Style/a.as", "note.txt", "UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+        InstallerFixture::Put(f.Source(name), std::string("content of ") + name);
+    chmod(f.Source("prog").c_str(), 0755);
+    platform::RegistryKey user;
+    user.Create(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks\\Shade");
+    user.WriteString("Kept", "old");
+    f.StartSession(false);
+    InstallerFixture::Put(f.session.shell.commonPrograms + "/Shade Note.desktop", "mine");
+}
+
+TEST(InstallPass, InstallsFilesLogsRegistryAndShortcuts) {
+    InstallerFixture f;
+    Prepare(f);
+    std::string why;
+    EXPECT_FALSE(setup::RunUnattended(f.session, why)) << "the entry without '=' is an error";
+    const std::string dest = f.session.installFolder;
+    EXPECT_EQ(dest, f.session.programsFolder + "/Shade");
+    EXPECT_EQ(f.session.errorCount, 1);
+    EXPECT_NE(f.session.progressLog.find("*** エラー *** > Registry Syntax: NoEquals\r\n"),
+              std::string::npos);
+    EXPECT_NE(f.session.progressLog.find(">Registry [HKLM]: Name\r\n"), std::string::npos)
+        << "the rest goes on";
+    EXPECT_EQ(f.session.progressLog.find("Registry [HKCU]: Kept"), std::string::npos) << "existing value";
+
+    for (const char* name : {"prog", "Style/a.as", "note.txt", "UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+        EXPECT_EQ(ReadFile(dest + "/" + name), std::string("content of ") + name) << name;
+
+    const std::string portalLog = dest + "/Installer.pl1", titleLog = dest + "/Title.tl1";
+    EXPECT_EQ(platform::ReadProfileString("Portal", "RegistName", "", portalLog), "ShadeTest");
+    EXPECT_EQ(platform::ReadProfileString("Title", "Profile", "", titleLog), "Title.pro");
+    EXPECT_EQ(LogItems(titleLog, "File"), (std::vector<std::string>{"prog", "Style/a.as", "Title.pro"}));
+    EXPECT_EQ(LogItems(titleLog, "Folder"), (std::vector<std::string>{dest + "/Style"}));
+    EXPECT_EQ(LogItems(portalLog, "LocalSettings"), (std::vector<std::string>{"User.ini"}));
+    EXPECT_EQ(LogItems(portalLog, "Registry Uninstall").size(), 10u);
+    EXPECT_EQ(LogItems(titleLog, "Registry HKLM"),
+              (std::vector<std::string>{"Three", "Letter", "Empty", "Name"}));
+    EXPECT_EQ(LogItems(titleLog, "Registry HKCU"), (std::vector<std::string>{"Kept"}));
+    const std::string menuLink = f.session.shell.commonPrograms + "/Shade Program.desktop";
+    const std::string desktopLink = f.session.shell.commonDesktop + "/Shade Program.desktop";
+    EXPECT_EQ(LogItems(titleLog, "Shortcut"), (std::vector<std::string>{menuLink, desktopLink}));
+    EXPECT_NE(ReadFile(menuLink).find("Comment=Runs it\n"), std::string::npos);
+    EXPECT_NE(ReadFile(menuLink).find("Exec=\"" + dest + "/prog\"\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(f.session.shell.commonPrograms + "/Shade Note.desktop"), "mine");
+
+    platform::RegistryKey uninstall;
+    ASSERT_TRUE(uninstall.Open(platform::RegistryHive::LocalMachine,
+                               std::string(setup::kUninstallRoot) + "\\ShadeTest"));
+    std::string text;
+    EXPECT_TRUE(uninstall.ReadString("InstallLocation", text));
+    EXPECT_EQ(text, dest);
+    EXPECT_TRUE(uninstall.ReadString("UninstallString", text));
+    EXPECT_EQ(text, "\"" + dest + "/UnInstaller\"");
+    platform::RegistryKey values;
+    ASSERT_TRUE(values.Open(platform::RegistryHive::LocalMachine, "SOFTWARE\\TestWorks\\Shade"));
+    std::uint32_t number = 99;
+    EXPECT_TRUE(values.ReadNumber("Three", number));
+    EXPECT_EQ(number, 3u);
+    EXPECT_TRUE(values.ReadNumber("Letter", number));
+    EXPECT_EQ(number, 0u);
+    EXPECT_TRUE(values.ReadString("Empty", text));
+    EXPECT_EQ(text, "()");
+    platform::RegistryKey user;
+    ASSERT_TRUE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks\\Shade"));
+    EXPECT_TRUE(user.ReadString("Kept", text));
+    EXPECT_EQ(text, "old");
+
+    // A second installation finds the first (its files as new as the sources: Update) and adds no doubles.
+    const std::string portalBefore = ReadFile(portalLog), titleBefore = ReadFile(titleLog);
+    f.StartSession(false);
+    setup::RunUnattended(f.session, why);
+    EXPECT_EQ(f.session.state, setup::InstallState::Newest);
+    EXPECT_NE(f.session.progressLog.find(">Copy File: prog (Update)"), std::string::npos);
+    EXPECT_EQ(ReadFile(portalLog), portalBefore);
+    EXPECT_EQ(ReadFile(titleLog), titleBefore);
+}
+
+TEST(InstallPass, TestModeLogsTheSameAndTouchesOnlyItsLogs) {
+    InstallerFixture real;
+    Prepare(real);
+    std::string why;
+    setup::RunUnattended(real.session, why);
+
+    InstallerFixture dry;
+    Prepare(dry);
+    dry.StartSession(true);
+    const auto before = FilesBelow(dry.root.Path());
+    setup::RunUnattended(dry.session, why);
+    EXPECT_EQ(WithoutRoot(dry.session.progressLog, dry.root.Path()),
+              WithoutRoot(real.session.progressLog, real.root.Path()));
+
+    EXPECT_FALSE(std::filesystem::exists(dry.session.installFolder));
+    auto after = FilesBelow(dry.root.Path());
+    EXPECT_EQ(LogItems(dry.Source("Title.tl1"), "File"),
+              (std::vector<std::string>{"prog", "Style/a.as", "Title.pro"}));
+    EXPECT_EQ(LogItems(dry.Source("Title.tl1"), "Shortcut").size(), 2u);
+    EXPECT_EQ(after.erase(dry.Source("Installer.pl1")), 1u);
+    EXPECT_EQ(after.erase(dry.Source("Title.tl1")), 1u);
+    EXPECT_EQ(after, before);
+}
+
+TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
+    InstallerFixture f;
+    f.Profiles();
+    f.Script(
+        "[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n[Folder]\r\nMain=Shade\r\nNumberOfItem=1\r\n"
+        "Item1=../../escaped\r\n"
+        "[File]\r\nNumberOfItem=2\r\nItem1=../outside\r\nItem2=/etc/hostname\r\n"
+        "[Registry HKLM]\r\nPath=SYSTEM\\Elsewhere\r\nNumberOfItem=1\r\nItem1=A=b\r\n"
+        "[Registry HKCU]\r\nPath=SOFTWARE\\TestWorks\r\nNumberOfItem=1\r\nItem1=L=" +
+        std::string(300, 'v') +
+        "\r\n[Shortcut]\r\nNumberOfItem=2\r\nItem1=../../../bin/sh,Shell\r\n"
+        "Item2=nocomma\r\n");
+    InstallerFixture::Put(f.root.Path() + "/opt/outside", "source outside");
+    InstallerFixture::Put(f.root.Path() + "/outside", "source outside");
+    f.StartSession(false);
+    std::string why;
+    EXPECT_FALSE(setup::RunUnattended(f.session, why));
+    const std::string& log = f.session.progressLog;
+    for (const char* line :
+         {"Bad Folder Entry: ../../escaped", "Bad File Entry: ../outside", "Bad File Entry: /etc/hostname",
+          "Registry Path Refused: SYSTEM\\Elsewhere", "Registry Value Too Long: L",
+          "Bad Shortcut text: ../../../bin/sh,Shell", "Bad Shortcut text: nocomma"})
+        EXPECT_NE(log.find(std::string("*** エラー *** > ") + line), std::string::npos) << line;
+    EXPECT_FALSE(std::filesystem::exists(f.root.Path() + "/escaped"));
+    EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryHive::LocalMachine, "SYSTEM\\Elsewhere"));
+    platform::RegistryKey user;
+    EXPECT_FALSE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks") && user.HasValue("L"));
+    EXPECT_TRUE(LogItems(f.session.installFolder + "/Title.tl1", "File").empty());
+}
+
+TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
+    InstallerFixture f;
+    Prepare(f);
+    std::string why;
+    setup::RunUnattended(f.session, why);
+    const std::string held = f.session.installFolder + "/prog";
+    // The family's programs hold a shared lock on the files they keep open.
+    const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    f.StartSession(false);
+    EXPECT_EQ(f.session.FileInUse(), held);
+    EXPECT_FALSE(setup::RunUnattended(f.session, why));
+    EXPECT_NE(why.find(held), std::string::npos);
+    EXPECT_TRUE(f.session.progressLog.empty()) << "the pass did not start";
+    close(fd);
+    f.StartSession(false);
+    EXPECT_EQ(f.session.FileInUse(), "");
+}
+
+}  // namespace

@@ -1,0 +1,656 @@
+#include "setup/installer/installer_dialog.h"
+
+#include <strings.h>
+#include <sys/statvfs.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/paths.h"
+#include "platform/ui_services.h"
+#include "setup/common/format_thousands.h"
+#include "setup/common/installer_pages.h"
+#include "setup/common/window_finder.h"
+
+namespace setup {
+
+namespace {
+
+// Geometry of the window: the picture at the left, the heading band above the page's controls.
+constexpr int kPictureWidth = 164;
+constexpr int kWidth = 560;
+constexpr int kHeight = 370;
+constexpr int kHeadingHeight = 48;
+
+const char* const kMenuChoices[] = {"全ユーザー共通のプログラムメニュー（推奨）",
+                                    "全ユーザー共通のスタートメニュー", "現在のユーザーのプログラムメニュー",
+                                    "現在のユーザーのスタートメニュー"};
+const char* const kDesktopChoices[] = {"全ユーザー共通のデスクトップ", "現在のユーザーのデスクトップ",
+                                       "作成しない"};
+
+QString Q(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont Font(const FontSpec& spec) {
+    QFont font(Q(spec.face));
+    font.setPixelSize(spec.height > 0 ? spec.height : 13);
+    font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QLabel* TextBox(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Page texts use CR LF; the window shows LF.
+QString Shown(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return Q(out);
+}
+
+std::string ExistingFolder(std::string path) {
+    struct statvfs st;
+    while (!path.empty() && statvfs(path.c_str(), &st) != 0)
+        path = std::string(platform::FolderPart(path));
+    return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
+InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), texts_(InstallerPages()) {
+    openDocument = [](const std::string& what) {
+        const QString text = Q(what);
+        QDesktopServices::openUrl(text.startsWith("http:") ? QUrl(text) : QUrl::fromLocalFile(text));
+    };
+    texts_.Load(session_.folders.SetupTextFile());
+    Build();
+    session_.view.installFolderShown = [this](const std::string& folder) {
+        folderEdit->setText(Q(folder));
+        folderEdit->setCursorPosition(int(folderEdit->text().size()));
+    };
+    session_.view.progressText = [this](const std::string& log) {
+        progressText->setPlainText(Shown(log));
+        progressText->moveCursor(QTextCursor::End);
+    };
+    session_.view.progressBar = [this](int percent) { progressBar->setValue(percent); };
+    session_.view.searchText = [this](const std::string& text) {
+        hostText->setText(hostText->text() + Shown(text));
+    };
+    session_.view.searchStarted = [this] { ShowPage(kPageSearching); };
+    session_.view.searchTick = [this] { searchBar->setValue((searchBar->value() + 1) % 100); };
+    session_.view.pump = [] { QApplication::processEvents(); };
+    folderEdit->setText(Q(session_.installFolder));
+
+    setWindowTitle(Q(SetupCaption(session_.script, session_.title.title, session_.portal.displayName,
+                                  session_.folders.testMode)));
+    const std::string icon = platform::JoinPath(session_.folders.source, session_.portal.displayIcon);
+    if (!session_.portal.displayIcon.empty()) setWindowIcon(QIcon(Q(icon)));
+    if (!session_.portal.displayImage.empty())
+        portalPicture_.load(Q(platform::JoinPath(session_.folders.source, session_.portal.displayImage)));
+    if (!session_.title.displayImage.empty())
+        titlePicture_.load(Q(platform::JoinPath(session_.folders.source, session_.title.displayImage)));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ShowPage(kPageWelcome);
+}
+
+void InstallerDialog::Build() {
+    const SetupScript& script = session_.script;
+    setFixedSize(kWidth, kHeight);
+    setFont(Font(script.normalFont));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    groups_ = new QStackedWidget(this);
+    groups_->setGeometry(kPictureWidth + 16, kHeadingHeight + 8, kWidth - kPictureWidth - 32,
+                         kHeight - kHeadingHeight - 64);
+
+    welcomeGroup_ = new QWidget;
+    bodyText = TextBox(welcomeGroup_);
+    (new QVBoxLayout(welcomeGroup_))->addWidget(bodyText);
+
+    licenseGroup_ = new QWidget;
+    licenseText = new QPlainTextEdit(licenseGroup_);
+    licenseText->setReadOnly(true);
+    licenseText->setFont(Font(script.BodyFont(script.licenseFont)));
+    (new QVBoxLayout(licenseGroup_))->addWidget(licenseText);
+
+    hostGroup_ = new QWidget;
+    auto* hostLayout = new QVBoxLayout(hostGroup_);
+    hostText = TextBox(hostGroup_);
+    hostLayout->addWidget(hostText, 1);
+    hostList = new QListWidget(hostGroup_);
+    hostLayout->addWidget(hostList);
+    searchBar = new QProgressBar(hostGroup_);
+    searchBar->setRange(0, 100);
+    searchBar->setTextVisible(false);
+    hostLayout->addWidget(searchBar);
+    auto* hostRow = new QHBoxLayout;
+    hostLabel_ = new QLabel(QString::fromUtf8("ホストプログラム"), hostGroup_);
+    hostCombo = new QComboBox(hostGroup_);
+    for (std::size_t i = 0; i < script.selectItems.size(); ++i)
+        hostCombo->addItem(Q(script.selectItems[i]), int(i));
+    hostRow->addWidget(hostLabel_);
+    hostRow->addWidget(hostCombo, 1);
+    hostLayout->addLayout(hostRow);
+    connect(hostList, &QListWidget::currentRowChanged, this, [this](int row) { session_.SelectHost(row); });
+
+    destinationGroup_ = new QWidget;
+    auto* destLayout = new QVBoxLayout(destinationGroup_);
+    destinationText = TextBox(destinationGroup_);
+    destLayout->addWidget(destinationText, 1);
+    destLayout->addWidget(new QLabel(QString::fromUtf8("インストール先："), destinationGroup_));
+    auto* folderRow = new QHBoxLayout;
+    folderEdit = new QLineEdit(destinationGroup_);
+    folderEdit->setReadOnly(true);
+    browse = new QPushButton(QString::fromUtf8("参照"), destinationGroup_);
+    browse->setAutoDefault(false);
+    folderRow->addWidget(folderEdit, 1);
+    folderRow->addWidget(browse);
+    destLayout->addLayout(folderRow);
+    auto* spaceRow = new QHBoxLayout;
+    freeNow = new QLabel(destinationGroup_);
+    freeAfter = new QLabel(destinationGroup_);
+    spaceRow->addWidget(new QLabel(QString::fromUtf8("現在の空き容量："), destinationGroup_));
+    spaceRow->addWidget(freeNow, 1);
+    destLayout->addLayout(spaceRow);
+    auto* afterRow = new QHBoxLayout;
+    afterRow->addWidget(new QLabel(QString::fromUtf8("インストール後の空き容量："), destinationGroup_));
+    afterRow->addWidget(freeAfter, 1);
+    destLayout->addLayout(afterRow);
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+
+    readyGroup_ = new QWidget;
+    auto* readyLayout = new QVBoxLayout(readyGroup_);
+    readyText = TextBox(readyGroup_);
+    readyLayout->addWidget(readyText, 1);
+    auto* menuRow = new QHBoxLayout;
+    menuLabel_ = new QLabel(QString::fromUtf8("メニュー"), readyGroup_);
+    menuCombo = new QComboBox(readyGroup_);
+    for (const char* choice : kMenuChoices)
+        menuCombo->addItem(QString::fromUtf8(choice));
+    menuCombo->setCurrentIndex(session_.menuChoice >= 0 && session_.menuChoice < 4 ? session_.menuChoice : 0);
+    menuRow->addWidget(menuLabel_);
+    menuRow->addWidget(menuCombo, 1);
+    readyLayout->addLayout(menuRow);
+    auto* desktopRow = new QHBoxLayout;
+    desktopLabel_ = new QLabel(QString::fromUtf8("アイコン"), readyGroup_);
+    desktopCombo = new QComboBox(readyGroup_);
+    for (const char* choice : kDesktopChoices)
+        desktopCombo->addItem(QString::fromUtf8(choice));
+    desktopCombo->setCurrentIndex(
+        session_.desktopChoice >= 0 && session_.desktopChoice < 3 ? session_.desktopChoice : 0);
+    desktopRow->addWidget(desktopLabel_);
+    desktopRow->addWidget(desktopCombo, 1);
+    readyLayout->addLayout(desktopRow);
+    desktopCheck = new QCheckBox(QString::fromUtf8("デスクトップにショートカットを作成する"), readyGroup_);
+    desktopCheck->setChecked(true);
+    readyLayout->addWidget(desktopCheck);
+
+    progressGroup_ = new QWidget;
+    auto* progressLayout = new QVBoxLayout(progressGroup_);
+    progressText = new QPlainTextEdit(progressGroup_);
+    progressText->setReadOnly(true);
+    progressLayout->addWidget(progressText, 1);
+    progressBar = new QProgressBar(progressGroup_);
+    progressBar->setRange(0, 100);
+    progressLayout->addWidget(progressBar);
+
+    finishGroup_ = new QWidget;
+    auto* finishLayout = new QVBoxLayout(finishGroup_);
+    finishText = TextBox(finishGroup_);
+    finishLayout->addWidget(finishText, 1);
+    helpCheck = new QCheckBox(Q(script.finishTextHelp), finishGroup_);
+    helpCheck->setChecked(script.finishItemHelp != 0);
+    helpCheck->setVisible(!script.finishDoc.empty());
+    finishLayout->addWidget(helpCheck);
+
+    for (QWidget* group : {welcomeGroup_, licenseGroup_, hostGroup_, destinationGroup_, readyGroup_,
+                           progressGroup_, finishGroup_})
+        groups_->addWidget(group);
+
+    auto button = [this](const char* text, int x, int width) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setGeometry(x, kHeight - 44, width, 28);
+        b->setAutoDefault(false);
+        return b;
+    };
+    back = button("＜戻る（&B）", kWidth - 330, 100);
+    next = button("次へ（&N）＞", kWidth - 226, 100);
+    cancel = button("キャンセル", kWidth - 114, 100);
+    details = button("詳細を表示", kPictureWidth + 16, 100);
+    agree = button("同意します", kWidth - 226, 100);
+    disagree = button("同意しません", kWidth - 114, 100);
+    finish = button("完了", kWidth - 114, 100);
+    connect(next, &QPushButton::clicked, this, [this] { Next(); });
+    connect(agree, &QPushButton::clicked, this, [this] { Next(); });
+    connect(back, &QPushButton::clicked, this, [this] { Back(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(disagree, &QPushButton::clicked, this, [this] { Cancel(); });
+    connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
+    connect(details, &QPushButton::clicked, this, [this] { OpenLicence(); });
+    folderEdit->setToolTip(folderEdit->text());
+    connect(folderEdit, &QLineEdit::textChanged, folderEdit, &QLineEdit::setToolTip);
+}
+
+std::string InstallerDialog::PageKey(int page) const {
+    const InstallState s = session_.state;
+    switch (page) {
+        case kPageWelcome:
+            return "Welcome";
+        case kPageTitle:
+            return "Title";
+        case kPageLicense:
+            return "License";
+        case kPageSelect:
+            return "Select";
+        case kPageSearching:
+            return "Searching";
+        case kPageResult:
+            if (s == InstallState::HostFound) return session_.hosts.size() >= 2 ? "SearchPL" : "SearchOK";
+            {
+                SelectChoice choice;
+                choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1);
+                return s == InstallState::NotFound && !choice.exeInstaller.empty() ? "SearchIN" : "SearchNG";
+            }
+        case kPageDestination: {
+            const PageText* update = texts_.Find("Update");
+            return IsExisting(s) && update && !update->heading.empty() ? "Update" : "Destination";
+        }
+        case kPageReady:
+            return s == InstallState::Newest ? "Newest" : "Ready";
+        case kPageCheck:
+            return "Check";
+        case kPageProgress:
+            return "Progress";
+        default:
+            return "Finish";
+    }
+}
+
+std::string InstallerDialog::Expanded(const char* which) const {
+    const PageText* text = texts_.Find(PageKey(page_));
+    if (!text) return "";
+    InstallerTextState t;
+    t.installState = session_.state;
+    t.shortcutCount = ReadActionList(session_.folders.ScriptFile(), kShortcutList, session_.variants).size();
+    t.hostChoice = session_.hostChoice;
+    t.variants = session_.variants;
+    if (!session_.hostLabel.empty()) t.host = session_.hostLabel;
+    t.hostVersion = session_.hostVersion;
+    t.portal = session_.displayName;
+    t.orgPortal = session_.portal.displayName;
+    t.title = session_.title.title;
+    t.destination = session_.installFolder;
+    t.pathHost = session_.pathHost;
+    t.portalOldVer = session_.oldPortalVersion;
+    t.portalNewVer = session_.newPortalVersion;
+    t.titleOldVer = session_.oldTitleVersion;
+    t.titleNewVer = session_.newTitleVersion;
+    t.start = session_.start;
+    t.desktop = session_.desktop;
+    t.portalMenu = session_.portal.menu;
+    t.titleMenu = session_.title.menu;
+    t.occupied = occupied_;
+    return ExpandInstallerText(std::string(which) == "heading" ? text->heading : text->body, t);
+}
+
+void InstallerDialog::ShowPage(int page) {
+    page_ = page;
+    const SetupScript& script = session_.script;
+    const bool existing = IsExisting(session_.state);
+    const bool single = script.selectItems.size() <= 1;
+    for (QPushButton* b : {back, next, cancel, agree, disagree, details, finish}) {
+        b->setVisible(false);
+        b->setEnabled(true);
+    }
+    back->setVisible(true);
+    next->setVisible(true);
+    cancel->setVisible(true);
+    const std::string body = Expanded("body");
+    QWidget* focus = next;
+    int fontKey = 0;
+    switch (page) {
+        case kPageWelcome:
+        case kPageTitle:
+            groups_->setCurrentWidget(welcomeGroup_);
+            bodyText->setText(Shown(body));
+            back->setEnabled(page != kPageWelcome);
+            fontKey = script.welcomeFont;
+            break;
+        case kPageLicense:
+            groups_->setCurrentWidget(licenseGroup_);
+            licenseText->setPlainText(Shown(body));
+            back->setVisible(false);
+            next->setVisible(false);
+            cancel->setVisible(false);
+            agree->setVisible(true);
+            disagree->setVisible(true);
+            details->setVisible(!script.licenseDoc.empty());
+            focus = disagree;
+            fontKey = script.licenseFont;
+            break;
+        case kPageSelect:
+        case kPageSearching:
+        case kPageResult:
+            groups_->setCurrentWidget(hostGroup_);
+            hostText->setText(Shown(body));
+            hostLabel_->setVisible(page == kPageSelect);
+            hostCombo->setVisible(page == kPageSelect);
+            searchBar->setVisible(page == kPageSearching);
+            hostList->setVisible(page == kPageResult && session_.hosts.size() >= 2);
+            if (page == kPageResult && session_.hosts.size() >= 2) {
+                hostList->clear();
+                for (const std::string& name : session_.hostNames)
+                    hostList->addItem(Q(name));
+                hostList->setCurrentRow(0);
+            }
+            if (page == kPageSelect) back->setEnabled(false);
+            if (page == kPageSearching) {
+                back->setEnabled(false);
+                next->setEnabled(false);
+                cancel->setEnabled(false);
+                focus = searchBar;
+            }
+            if (page == kPageResult) back->setEnabled(!single);
+            fontKey = script.selectFont;
+            break;
+        case kPageDestination:
+            groups_->setCurrentWidget(destinationGroup_);
+            session_.CheckExisting();
+            destinationText->setText(Shown(Expanded("body")));
+            back->setEnabled(!single);
+            browse->setEnabled(!IsExisting(session_.state));
+            ShowFreeSpace();
+            fontKey = script.destinationFont;
+            break;
+        case kPageReady: {
+            groups_->setCurrentWidget(readyGroup_);
+            readyText->setText(Shown(body));
+            const bool hidden =
+                script.readyHideItem == 1 ||
+                ReadActionList(session_.folders.ScriptFile(), kShortcutList, session_.variants).empty() ||
+                existing;
+            const bool lists = !hidden && script.readyModeItem == 1;
+            for (QWidget* w : {static_cast<QWidget*>(menuLabel_), static_cast<QWidget*>(menuCombo),
+                               static_cast<QWidget*>(desktopLabel_), static_cast<QWidget*>(desktopCombo)})
+                w->setVisible(lists);
+            desktopCheck->setVisible(!hidden && script.readyModeItem != 1);
+            fontKey = script.readyFont;
+            break;
+        }
+        case kPageCheck:
+        case kPageProgress:
+            groups_->setCurrentWidget(progressGroup_);
+            progressBar->setVisible(page == kPageProgress);
+            if (page == kPageCheck) progressText->setPlainText(Shown(body));
+            if (page == kPageProgress) {
+                back->setEnabled(false);
+                next->setEnabled(false);
+                cancel->setEnabled(false);
+            }
+            break;
+        default:
+            groups_->setCurrentWidget(finishGroup_);
+            finishText->setText(Shown(body));
+            back->setVisible(false);
+            next->setVisible(false);
+            cancel->setVisible(false);
+            finish->setVisible(true);
+            focus = finish;
+            fontKey = script.finishFont;
+            break;
+    }
+    groups_->currentWidget()->setFont(Font(script.BodyFont(fontKey)));
+    heading_ = Expanded("heading");
+    focus->setFocus();
+    update();
+}
+
+void InstallerDialog::ShowFreeSpace() {
+    struct statvfs st;
+    const std::string folder = ExistingFolder(session_.installFolder);
+    double free = 0;
+    if (statvfs(folder.c_str(), &st) == 0) free = double(st.f_bavail) * double(st.f_frsize);
+    const FormatThousands format;
+    const std::string unit = " K バイト";
+    freeNow->setText(Q(format.Format(free / 1000) + unit));
+    freeAfter->setText(Q(format.Format((free - double(session_.SpaceNeeded())) / 1000) + unit));
+}
+
+int InstallerDialog::Advance(int page, bool& skipCheck) {
+    const SetupScript& script = session_.script;
+    skipCheck = false;
+    auto fromLicense = [&] {
+        if (script.selectHide == 0) return int(kPageSelect);
+        if (session_.CheckExisting()) session_.helpTicked = false;
+        skipCheck = true;
+        return int(kPageDestination);
+    };
+    switch (page) {
+        case kPageWelcome:
+            if (script.titleHide == 0) return kPageTitle;
+            if (script.licenseHide == 0) return kPageLicense;
+            return fromLicense();
+        case kPageTitle:
+            if (script.licenseHide == 0) return kPageLicense;
+            return fromLicense();
+        case kPageLicense:
+            return fromLicense();
+        default:
+            return page + 1;
+    }
+}
+
+void InstallerDialog::Next() {
+    if (page_ == kPageCheck && !InUseCheck()) {
+        ShowPage(kPageCheck);
+        return;
+    }
+    if (page_ == kPageResult && session_.state == InstallState::NotFound) {
+        SelectChoice choice;
+        choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1);
+        if (!choice.exeInstaller.empty()) {
+            openDocument(choice.exeInstaller);
+            ShowPage(kPageSelect);
+            setEnabled(false);
+            QTimer::singleShot(5000, this, [this] { setEnabled(true); });
+            return;
+        }
+    }
+    int page = page_;
+    for (;;) {
+        bool skipCheck = false;
+        page = Advance(page, skipCheck);
+        const SetupScript& script = session_.script;
+        if (!skipCheck) {
+            if (page == kPageDestination && session_.CheckExisting() && IsExisting(session_.state)) {
+                page = kPageReady;
+                session_.helpTicked = false;
+            } else if ((page == kPageSelect || page == kPageSearching || page == kPageResult) &&
+                       script.selectHide != 0) {
+                if (session_.CheckExisting()) session_.helpTicked = false;
+                page = kPageDestination;
+            }
+        }
+        if (page == kPageDestination && (script.destinationHide == 1 || IsExisting(session_.state))) {
+            page = kPageReady;
+        } else if (page == kPageSearching) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const bool searched = session_.RunSelectChoice(hostCombo->currentData().toInt());
+            QApplication::restoreOverrideCursor();
+            page = searched ? kPageSearching : kPageResult;
+            continue;
+        } else if (page == kPageDestination) {
+            session_.ComputeTotals();
+        }
+        ShowPage(page);
+        if (page != kPageCheck) break;
+        if (!InUseCheck()) {
+            ShowPage(kPageCheck);
+            break;
+        }
+    }
+    if (!session_.helpTicked) helpCheck->setChecked(false);
+    if (page_ != kPageProgress) return;
+    session_.menuChoice = menuCombo->currentIndex();
+    session_.desktopChoice = desktopCombo->currentIndex();
+    session_.desktopTicked = desktopCheck->isChecked();
+    session_.installFolder = folderEdit->text().toStdString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
+    session_.ComputeTotals();
+    session_.Install();
+    QApplication::restoreOverrideCursor();
+    cancel->setEnabled(true);
+    if (!session_.folders.testMode && session_.errorCount == 0) {
+        ShowPage(kPageFinish);
+    } else if (session_.folders.testMode) {
+        next->setEnabled(true);
+        next->setFocus();
+        session_.errorCount = 1;
+    }
+}
+
+void InstallerDialog::Back() {
+    const SetupScript& script = session_.script;
+    const int left = page_;
+    int page = page_ - 1;
+    if (left == kPageReady && (script.destinationHide == 1 || IsExisting(session_.state))) page = kPageSelect;
+    if (page == kPageSearching || page == kPageResult) page = kPageSelect;
+    if ((page == kPageSelect || page == kPageSearching || page == kPageResult) && script.selectHide != 0)
+        page = kPageLicense;
+    if (page == kPageLicense && script.licenseHide != 0) page = kPageTitle;
+    if (page == kPageTitle && script.titleHide != 0) page = kPageWelcome;
+    if (page == 3) page = kPageLicense;
+    ShowPage(page);
+}
+
+bool InstallerDialog::InUseCheck() {
+    occupied_ = session_.FileInUse();
+    if (occupied_.empty()) return true;
+    WindowFinder finder;
+    if (finder.FindNamedWindow(session_.portal.windowName))
+        finder.NotifyWindow(kNotifyClose,
+                            "このプログラムをアップデートします。\n一度終了させてください。\n"
+                            "ここをクリックするとこのプログラムが前面に表示されます。");
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+    return false;
+}
+
+void InstallerDialog::Browse() {
+    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromUtf8("インストール先の選択"),
+                                                             Q(session_.hostFolder));
+    if (chosen.isEmpty()) return;
+    session_.ChooseHostFolder(chosen.toStdString());
+    ShowFreeSpace();
+}
+
+void InstallerDialog::OpenLicence() {
+    const std::string& doc = session_.script.licenseDoc;
+    if (doc.rfind("http:", 0) == 0)
+        openDocument(doc);
+    else
+        openDocument(platform::JoinPath(session_.folders.source, doc.substr(0, doc.find(','))));
+}
+
+void InstallerDialog::Cancel() {
+    if (page_ == kPageFinish) {
+        Finish();
+        return;
+    }
+    platform::MessageRequest ask;
+    ask.text = "インストールを中止しますか？";
+    ask.caption = "Install";
+    ask.buttons = platform::Buttons::YesNo;
+    ask.icon = platform::Icon::Question;
+    ask.defaultAnswer = platform::Answer::No;
+    if (platform::Ui().ShowMessage(ask) == platform::Answer::Yes) done(QDialog::Rejected);
+}
+
+std::string InstallerDialog::FinishText() const {
+    const InstallState s = session_.state;
+    const bool added =
+        s == InstallState::NotFound || s == InstallState::HostFound || s == InstallState::PortalPresent;
+    std::string text = added ? "新しいタイトルが追加されました。\n" : "タイトルがアップデートされました。\n";
+    text += session_.title.title + " / " + session_.portal.displayName;
+    if (strcasecmp(session_.title.title.c_str(), session_.portal.displayName.c_str()) == 0)
+        text.resize(text.find('/'));
+    return text;
+}
+
+void InstallerDialog::Finish() {
+    const std::string text = FinishText();
+    for (const char* title : {"コンテンツマネージャ", "Pemberlow Playgrove"}) {
+        WindowFinder finder;
+        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
+    }
+    const std::string& doc = session_.script.finishDoc;
+    if (!doc.empty() && helpCheck->isChecked()) {
+        if (doc.rfind("http:", 0) == 0) {
+            openDocument(doc);
+        } else {
+            const std::string folder =
+                session_.folders.testMode ? session_.folders.source : session_.installFolder;
+            openDocument(platform::JoinPath(folder, doc.substr(0, doc.find(','))));
+        }
+    }
+    done(QDialog::Accepted);
+}
+
+void InstallerDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const QImage& picture = page_ == kPageWelcome || page_ == kPageFinish ? portalPicture_ : titlePicture_;
+    if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
+    painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+    painter.drawLine(kPictureWidth, kHeadingHeight, width(), kHeadingHeight);
+    painter.drawLine(kPictureWidth, height() - 56, width(), height() - 56);
+    painter.setPen(Qt::black);
+    painter.setFont(Font(session_.script.titleFont));
+    painter.drawText(QRect(kPictureWidth + 16, 0, width() - kPictureWidth - 24, kHeadingHeight),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Shown(heading_));
+}
+
+void InstallerDialog::reject() {
+    Cancel();
+}
+
+void InstallerDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Cancel();
+}
+
+void InstallerDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace setup

@@ -1,0 +1,174 @@
+#include "setup/installer/installer_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/registry.h"
+#include "platform/ui_services.h"
+#include "setup/installer/installer_fixture.h"
+#include "setup/installer/wizard_driver.h"
+
+namespace {
+
+using setup::InstallState;
+
+TEST(InstallerWizard, InstallsThePackageThroughItsPages) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    PackageWizard w;
+    setup::InstallerDialog& d = *w.dialog;
+    d.show();
+    EXPECT_EQ(d.Page(), setup::kPageWelcome);
+    EXPECT_FALSE(d.back->isEnabled());
+    QTest::mouseClick(d.next, Qt::LeftButton);
+    EXPECT_EQ(d.Page(), setup::kPageTitle);
+    QTest::mouseClick(d.next, Qt::LeftButton);
+    ASSERT_EQ(d.Page(), setup::kPageLicense);
+    EXPECT_FALSE(d.next->isVisibleTo(&d));
+    EXPECT_EQ(d.focusWidget(), d.disagree);
+    QTest::mouseClick(d.details, Qt::LeftButton);
+    EXPECT_EQ(w.opened, (std::vector<std::string>{w.package + "/License.txt"}));
+    QTest::mouseClick(d.agree, Qt::LeftButton);
+    ASSERT_EQ(d.Page(), setup::kPageSelect);
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_EQ(d.Page(), setup::kPageSelect) << "Enter does nothing";
+    // A choice without searches goes past the search result page.
+    QTest::mouseClick(d.next, Qt::LeftButton);
+    ASSERT_EQ(d.Page(), setup::kPageDestination);
+    const std::string install = w.root.Path() + "/opt/Sheenova-Shader";
+    EXPECT_EQ(d.folderEdit->text().toStdString(), install);
+    EXPECT_FALSE(d.back->isEnabled()) << "a single Select item";
+    QTest::mouseClick(d.next, Qt::LeftButton);
+    ASSERT_EQ(d.Page(), setup::kPageReady);
+    EXPECT_TRUE(d.desktopCheck->isVisibleTo(&d));
+    QTest::mouseClick(d.next, Qt::LeftButton);
+    ASSERT_EQ(d.Page(), setup::kPageFinish) << w.session.progressLog;
+    EXPECT_TRUE(std::filesystem::exists(install + "/shaderhost"));
+    EXPECT_TRUE(std::filesystem::exists(install + "/Shader.tl1"));
+    EXPECT_EQ(d.FinishText(), "新しいタイトルが追加されました。\n2.5D Shading / Sheenova-Shader");
+
+    // Escape on the Finish page finishes: the help document opens and the wizard closes accepted.
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(w.opened.back(), install + "/Shader.html");
+}
+
+TEST(InstallerWizard, CancelAsksAndTestModeStopsOnProgress) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    PackageWizard w(true);
+    setup::InstallerDialog& d = *w.dialog;
+    d.show();
+    ui.QueueAnswer(platform::Answer::No);
+    QTest::mouseClick(d.cancel, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "インストールを中止しますか？");
+    EXPECT_TRUE(d.isVisible());
+    for (int i = 0; i < 6; ++i)
+        d.Next();
+    ASSERT_EQ(d.Page(), setup::kPageProgress);
+    EXPECT_TRUE(d.next->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(w.root.Path() + "/opt/Sheenova-Shader"));
+    EXPECT_TRUE(std::filesystem::exists(w.package + "/Shader.tl1"));
+    d.Next();
+    EXPECT_EQ(d.Page(), setup::kPageFinish);
+    EXPECT_FALSE(d.back->isVisibleTo(&d));
+    EXPECT_TRUE(d.finish->isVisibleTo(&d));
+}
+
+// Small scripts for the skipping rules.
+class WizardFlow : public testing::Test {
+  protected:
+    void Start(const std::string& script) {
+        f.Profiles();
+        f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n[Folder]\r\nMain=Shade\r\n" + script);
+        f.StartSession();
+        dialog = std::make_unique<setup::InstallerDialog>(f.session);
+        dialog->openDocument = [](const std::string&) {};
+    }
+    void Installed() {
+        const std::string folder = f.root.Path() + "/installed";
+        platform::MakeFolders(folder);
+        platform::RegistryKey key;
+        key.Create(platform::RegistryHive::LocalMachine, std::string(setup::kUninstallRoot) + "\\ShadeTest");
+        key.WriteString("InstallLocation", folder);
+        f.Profiles("1", "1", folder);
+    }
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped{&ui};
+    InstallerFixture f;
+    std::unique_ptr<setup::InstallerDialog> dialog;
+};
+
+TEST_F(WizardFlow, HiddenPagesAreSkippedBothWays) {
+    const std::string hidden = "[Title]\r\nHide=1\r\n[License]\r\nHide=1\r\n[Select]\r\nHide=1\r\n";
+    Start(hidden);
+    dialog->Next();
+    EXPECT_EQ(dialog->Page(), setup::kPageDestination);
+    dialog->Back();
+    EXPECT_EQ(dialog->Page(), setup::kPageWelcome);
+
+    Installed();
+    Start(hidden);
+    dialog->Next();
+    EXPECT_EQ(dialog->Page(), setup::kPageReady) << "an existing installation";
+    EXPECT_EQ(f.session.state, InstallState::Newest);
+    EXPECT_FALSE(dialog->desktopCheck->isVisibleTo(dialog.get()));
+}
+
+TEST_F(WizardFlow, ChoiceWithoutSearchLevelJumpsToReadyAndBackGoesToSelect) {
+    Installed();
+    Start(
+        "[Title]\r\nHide=1\r\n[License]\r\nHide=1\r\n[Select]\r\nNumberOfItem=2\r\nItem1=Here\r\n"
+        "SearchFileLevel1=0\r\nSearchFileName1=x\r\nItem2=Other\r\n"
+        "[Finish]\r\nDoc=help.html\r\n");
+    dialog->Next();
+    ASSERT_EQ(dialog->Page(), setup::kPageSelect);
+    dialog->Next();
+    EXPECT_EQ(dialog->Page(), setup::kPageReady);
+    EXPECT_FALSE(dialog->helpCheck->isChecked());
+    dialog->Back();
+    EXPECT_EQ(dialog->Page(), setup::kPageSelect);
+}
+
+TEST_F(WizardFlow, SearchShowsTheHostsFound) {
+    Start(
+        "[Title]\r\nHide=1\r\n[License]\r\nHide=1\r\n[Select]\r\nNumberOfItem=2\r\nItem1=Paint\r\n"
+        "SearchMulti1=1\r\nSearchPlugin1=Paint\\%1>2>1%\\Path\r\nItem2=Other\r\n");
+    for (int v : {1, 2}) {
+        platform::RegistryKey key;
+        key.Create(platform::RegistryHive::LocalMachine, "SOFTWARE\\Paint\\" + std::to_string(v));
+        key.WriteString("Path", f.root.Path() + "/paint" + std::to_string(v));
+    }
+    dialog->Next();
+    dialog->Next();
+    ASSERT_EQ(dialog->Page(), setup::kPageResult);
+    EXPECT_TRUE(dialog->back->isEnabled());
+    EXPECT_TRUE(dialog->hostList->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->hostList->count(), 2);
+    dialog->hostList->setCurrentRow(1);
+    dialog->Next();
+    ASSERT_EQ(dialog->Page(), setup::kPageDestination);
+    EXPECT_EQ(dialog->folderEdit->text().toStdString(), f.root.Path() + "/paint1/Shade");
+    dialog->Back();
+    EXPECT_EQ(dialog->Page(), setup::kPageSelect);
+}
+
+TEST_F(WizardFlow, FinishTextWithEqualNamesKeepsThePartBeforeTheSlash) {
+    Start("");
+    f.session.title.title = "shade test";
+    EXPECT_EQ(dialog->FinishText(), "新しいタイトルが追加されました。\nshade test ");
+    f.session.state = InstallState::Update;
+    f.session.title.title = "Other";
+    EXPECT_EQ(dialog->FinishText(), "タイトルがアップデートされました。\nOther / Shade Test");
+}
+
+}  // namespace

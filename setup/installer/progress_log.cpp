@@ -1,0 +1,53 @@
+// The progress log and the two installation logs the removal program reads back.
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/profile_file.h"
+#include "setup/installer/installer_session.h"
+
+namespace setup {
+
+namespace {
+constexpr const char* kErrorMark = "*** エラー *** > ";  // string 1201
+}
+
+void InstallerSession::Log(bool step, bool ok, const char* format, ...) {
+    char message[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    std::string line;
+    if (!ok) {
+        line += kErrorMark;
+        ++errorCount;
+    }
+    if (step) {
+        if (stepCount == 0) line += "\r\n";
+        line += ">";
+    }
+    line += message;
+    line += "\r\n";
+    // The log holds what its box can hold; a longer log keeps its beginning.
+    if (progressLog.size() + line.size() < kProgressLogSize) progressLog += line;
+    if (view.progressText) view.progressText(progressLog);
+    if (step) {
+        ++stepCount;
+        if (view.progressBar) view.progressBar(stepTotal > 0 ? stepCount * 100 / stepTotal : 0);
+    }
+    if (view.pump) view.pump();
+}
+
+void InstallerSession::Record(const char* list, const std::string& text, bool portalLog) {
+    const std::string path = portalLog ? PortalLogPath() : TitleLogPath();
+    const platform::ProfileDocument log = platform::CachedProfile(path);
+    const int count = log.GetInt(list, "NumberOfItem", 0);
+    for (int n = 1; n <= count; ++n)
+        if (log.GetString(list, "Item" + std::to_string(n), "") == text) return;
+    const std::string item = "Item" + std::to_string(count + 1);
+    // The item goes first: a pass broken off between the two writes never counts an item it lacks.
+    platform::WriteProfileString(list, item.c_str(), platform::Quoted(text).c_str(), path);
+    platform::WriteProfileString(list, "NumberOfItem", std::to_string(count + 1).c_str(), path);
+}
+
+}  // namespace setup

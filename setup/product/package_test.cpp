@@ -1,0 +1,109 @@
+// The installation package installed with Installer --unattended into a sandbox root.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/registry.h"
+#include "platform/test_root.h"
+#include "setup/installer/install_probe.h"
+#include "testdata/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome Execute(const std::string& command) {
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A sandbox root holding a copy of the package (test runs write their logs beside the script).
+class PackageInstall : public testing::Test {
+  protected:
+    void SetUp() override {
+        package = root.Path() + "/package";
+        fs::copy(SHEENOVA_BIN_DIR "/../package", package, fs::copy_options::recursive);
+        install = root.Path() + "/opt/Sheenova-Shader";
+    }
+    Outcome Install(const char* options = "") {
+        return Execute("'" + package + "/Installer' --unattended " + options + " 2>&1");
+    }
+    platform::TestRoot root;
+    std::string package, install;
+};
+
+TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
+    const Outcome run = Install();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(">OK\n"), std::string::npos);
+
+    const std::vector<std::string> files = LogItems(package + "/Installer.ini", "File");
+    ASSERT_GT(files.size(), 20u);
+    for (const std::string& name : files)
+        EXPECT_EQ(ReadFile(install + "/" + name), ReadFile(package + "/" + name)) << name;
+    EXPECT_EQ(LogItems(install + "/Shader.tl1", "File"), files) << "the log lists exactly the copied files";
+    for (const char* support : {"UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+        EXPECT_TRUE(fs::exists(install + "/" + support)) << support;
+
+    platform::RegistryKey uninstall;
+    ASSERT_TRUE(uninstall.Open(platform::RegistryHive::LocalMachine,
+                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sheenova-Shader"));
+    std::string location;
+    EXPECT_TRUE(uninstall.ReadString("InstallLocation", location));
+    EXPECT_EQ(location, install);
+    platform::RegistryKey user;
+    ASSERT_TRUE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\Sheenova\\Shader"));
+    std::uint32_t firstRun = 0;
+    EXPECT_TRUE(user.ReadNumber("FirstRun", firstRun));
+    EXPECT_EQ(firstRun, 1u);
+
+    const std::vector<std::string> links = LogItems(install + "/Shader.tl1", "Shortcut");
+    ASSERT_EQ(links.size(), 2u);
+    for (const std::string& link : links) {
+        EXPECT_EQ(link.rfind(root.Path(), 0), 0u) << link;
+        EXPECT_NE(ReadFile(link).find("Exec=xdg-open \"" + install + "/Shader.html\""), std::string::npos)
+            << link;
+    }
+
+    const std::string shaded = root.Path() + "/shaded.png";
+    const Outcome shade =
+        Execute("'" + install + "/shaderhost' apply --style '" + install + "/Style/Gold.as' '" +
+                SHEENOVA_BIN_DIR "/../demo/Object.png' '" + shaded + "' 2>&1");
+    EXPECT_EQ(shade.status, 0) << shade.output;
+    EXPECT_GT(fs::file_size(shaded), 1000u);
+}
+
+TEST_F(PackageInstall, TestRunPrintsTheSameLogAndWritesOnlyItsLogs) {
+    platform::TestRoot other;
+    const std::string realPackage = other.Path() + "/package";
+    fs::copy(package, realPackage, fs::copy_options::recursive);
+    const Outcome real = Execute("'" + realPackage + "/Installer' --unattended 2>&1");
+    ASSERT_EQ(real.status, 0) << real.output;
+    setenv("SHEENOVA_ROOT", root.Path().c_str(), 1);
+
+    const auto before = FilesBelow(root.Path());
+    const Outcome dry = Install("--test");
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    EXPECT_EQ(WithoutRoot(dry.output, root.Path()), WithoutRoot(real.output, other.Path()));
+    auto after = FilesBelow(root.Path());
+    EXPECT_EQ(after.erase(package + "/Installer.pl1"), 1u);
+    EXPECT_EQ(after.erase(package + "/Shader.tl1"), 1u);
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
