@@ -333,7 +333,9 @@ void InstallerSession::CreateShortcut(const std::string& link, const std::string
         return;
     }
     Log(true, true, "Create Shortcut");
-    if (!folders.testMode && !WriteDesktopEntry(link, name, description, target)) {
+    // The menu and desktop folders are made only when something is written into them.
+    if (!folders.testMode && (!platform::MakeFolders(std::string(platform::FolderPart(link))) ||
+                              !WriteDesktopEntry(link, name, description, target))) {
         Log(false, false, "Save:%s", link.c_str());
         Log(false, false, "CreateShortcut %s <- %s", link.c_str(), target.c_str());
         return;
