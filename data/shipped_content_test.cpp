@@ -1,4 +1,4 @@
-// The shipped library (issue 15), as the build delivers it beside the module: every style loads, keeps
+// The shipped library, as the build delivers it beside the module: every style loads, keeps
 // its values inside the editor's controls, names pictures that ship, renders and differs from the
 // default; every texture tiles; every texture and environment picture gets its palette thumbnail; the
 // style palette shows every shipped style on a first run.

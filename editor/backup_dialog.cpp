@@ -9,6 +9,7 @@
 #include "editor/control_ids.h"
 #include "editor/dialog_units.h"
 #include "editor/glyphs.h"
+#include "editor/string_messages.h"
 #include "filter/strings.h"
 #include "platform/paths.h"
 #include "platform/ui_services.h"
@@ -18,14 +19,6 @@ namespace editor {
 namespace {
 
 constexpr int kMaxFolderBytes = 255;
-
-platform::Answer Message(int stringId, const std::string& detail, platform::Buttons buttons) {
-    char text[1024];
-    std::snprintf(text, sizeof text, FilterString(stringId), detail.c_str());
-    return platform::Ui().ShowMessage(
-        {text, FilterString(kStringProductTitle), buttons, platform::Icon::Exclamation,
-         buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok});
-}
 
 QWidget* Place(QWidget* w, const DialogUnits& du, int id, int x, int y, int width, int height) {
     w->setGeometry(du.Rect(x, y, width, height));
@@ -175,17 +168,7 @@ bool BackupDialog::Restore() {
     // A file name typed after the folder is cut away at its extension.
     const std::size_t dot = folder.rfind('.');
     if (dot != std::string::npos && dot > folder.rfind('/')) folder.erase(dot);
-    if (folder.size() > kMaxFolderBytes) {
-        Message(905, folder, platform::Buttons::Ok);
-        return false;
-    }
-    if (!QDir(QString::fromStdString(folder)).exists()) {
-        if (Message(903, folder, platform::Buttons::YesNo) != platform::Answer::Yes) return false;
-        if (!QDir().mkpath(QString::fromStdString(folder))) {
-            Message(904, folder, platform::Buttons::Ok);
-            return false;
-        }
-    }
+    if (!CheckFolder(folder)) return false;
     if (!reader_.Open(packPath_)) {
         ShowErrors({std::string(FilterString(reader_.error)) + " " + packPath_});
         return false;

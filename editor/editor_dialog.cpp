@@ -17,6 +17,7 @@
 #include "editor/glyphs.h"
 #include "editor/progress_window.h"
 #include "editor/setting_dialog.h"
+#include "editor/string_messages.h"
 #include "editor/system_colours.h"
 #include "filter/render_driver.h"
 #include "filter/strings.h"
@@ -39,11 +40,8 @@ constexpr int kPageX = 318, kPageY = 58, kPageWidth = 289, kPageHeight = 252;
 constexpr int kLabelX = 8, kLabelWidth = 64, kSliderX = 74, kSliderWidth = 150, kFieldX = 230,
               kFieldWidth = 30;
 
-platform::Answer Ask(int stringId, const std::string& detail = {}) {
-    char text[2048];
-    std::snprintf(text, sizeof text, FilterString(stringId), detail.c_str());
-    return platform::Ui().ShowMessage({text, FilterString(kStringProductTitle), platform::Buttons::YesNo,
-                                       platform::Icon::Exclamation, platform::Answer::No});
+platform::Answer Ask(int stringId) {
+    return ShowStringMessage(stringId, "", platform::Buttons::YesNo, platform::Answer::No);
 }
 
 void Tell(const std::string& text) {
@@ -551,18 +549,15 @@ void EditorDialog::RecordUndoStep(bool keepPaletteChoice) {
 }
 
 void EditorDialog::Undo() {
-    if (!history_.Undo(app_.style, [this] { RecordUndoStep(); })) return;
-    stylePalette_.Select(-1, false);
-    for (int i = stylePalette_.MinCount(); i < stylePalette_.Count(); ++i)
-        if (*app_.style.PathCurrentStyle &&
-            platform::SamePathIgnoringCase(stylePalette_.GetPath(i), app_.style.PathCurrentStyle))
-            stylePalette_.Select(i, false);
-    Refresh();
-    RequestPreview();
+    if (history_.Undo(app_.style, [this] { RecordUndoStep(); })) ShowHistoryStep();
 }
 
 void EditorDialog::Redo() {
-    if (!history_.Redo(app_.style)) return;
+    if (history_.Redo(app_.style)) ShowHistoryStep();
+}
+
+void EditorDialog::ShowHistoryStep() {
+    // The style palette chooses the item the style of this step came from, none when it came from none.
     stylePalette_.Select(-1, false);
     for (int i = stylePalette_.MinCount(); i < stylePalette_.Count(); ++i)
         if (*app_.style.PathCurrentStyle &&

@@ -162,6 +162,8 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void OnStartUpTimer();
     void OnChange(int phase, int controlId);
     void RenderPreview();
+    // Shows the style an undo or redo step put into the live record.
+    void ShowHistoryStep();
     void RequestPreview();
     bool AskUnlock(std::initializer_list<int> panels);
     void SaveLastState();

@@ -10,6 +10,7 @@
 #include "editor/control_ids.h"
 #include "editor/dialog_units.h"
 #include "editor/glyphs.h"
+#include "editor/string_messages.h"
 #include "filter/strings.h"
 #include "platform/ui_services.h"
 
@@ -18,14 +19,6 @@ namespace editor {
 namespace {
 
 constexpr int kMaxFolderBytes = 255;
-
-platform::Answer Message(int stringId, const std::string& detail, platform::Buttons buttons) {
-    char text[1024];
-    std::snprintf(text, sizeof text, FilterString(stringId), detail.c_str());
-    return platform::Ui().ShowMessage(
-        {text, FilterString(kStringProductTitle), buttons, platform::Icon::Exclamation,
-         buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok});
-}
 
 }  // namespace
 
@@ -125,17 +118,7 @@ void SettingDialog::UpdateFixedField() {
 
 bool SettingDialog::Take() {
     const std::string folder = folder_->text().toStdString();
-    if (folder.size() > kMaxFolderBytes) {
-        Message(905, folder, platform::Buttons::Ok);
-        return false;
-    }
-    if (!QDir(folder_->text()).exists()) {
-        if (Message(903, folder, platform::Buttons::YesNo) != platform::Answer::Yes) return false;
-        if (!QDir().mkpath(folder_->text())) {
-            Message(904, folder, platform::Buttons::Ok);
-            return false;
-        }
-    }
+    if (!CheckFolder(folder)) return false;
     settings_.PathUser = folder;
     style_.SaveLock = saveLock_->isChecked() ? 1 : 0;
     style_.EraseOut = eraseOut_->isChecked() ? 1 : 0;

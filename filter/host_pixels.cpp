@@ -170,7 +170,7 @@ void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transpar
             out[p] = p < 3 ? static_cast<uint8_t>(res[p]) : static_cast<uint8_t>(a);
         return;
     }
-    // Partly covered over a layer that carries its own transparency t (rule 4, issue 15): the colour moves
+    // Partly covered over a layer that carries its own transparency t: the colour moves
     // towards the result by a / max(a, t) rather than by a / 255. The layer's transparency already holds
     // the edge's coverage, so blending by the coverage again would darken every soft edge with the
     // colour that transparent pixels hide. With t = 255 this is the Part's rule; with t <= a the colour

@@ -24,7 +24,7 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip);
 // Gives every pixel of `colour` whose `mask` value is 0 the colour of the nearest pixel with a non-zero
 // mask value (chamfer distance; nothing changes when no pixel or every pixel is covered; a pixel more
 // than about 21 800 pixels from every covered one keeps its colour). ReadHostImage
-// runs it when the object is the layer's transparency (rule 4, issue 15): what fully transparent pixels
+// runs it when the object is the layer's transparency: what fully transparent pixels
 // hide is no picture, and refraction sampling next to the edge, or a reduced preview, would show it.
 void FillHiddenColours(IMAGE& colour, IMAGE& mask);
 
@@ -34,9 +34,9 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
 
 // One pixel of the write-back: `in` the host's input pixel and `out` its output pixel (`planes` bytes
 // each, may be the same memory), `red`, `green`, `blue` the rendered colour and `a` its coverage.
-// Part 1.3's rules, except that a partly covered pixel of a layer with a transparency plane (input
-// transparency t) takes in + (res - in) * a / max(a, t) (rule 4, issue 15: no dark or hidden-colour
-// fringe along soft edges).
+// A partly covered pixel of a layer with a transparency plane (input transparency t) takes
+// in + (res - in) * a / max(a, t): the layer's own transparency already carries the coverage, so blending
+// by it a second time would leave a dark or hidden-colour fringe along soft edges.
 void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
                       int red, int green, int blue, int a);
 

@@ -34,7 +34,7 @@ TEST(WriteBack, BlendingRules) {
         {"transparency, outside, kept", 4, true, false, {7, 8, 9, 77}, 0, {7, 8, 9, 77}},
         {"transparency, outside, erased", 4, true, true, {7, 8, 9, 77}, 0, {7, 8, 9, 0}},
         {"transparency, covered", 4, true, false, {7, 8, 9, 77}, 255, {0, 100, 200, 255}},
-        // Issue 15 changed these two: the colour moves by a / max(a, t), not by a / 255 (EdgeRule below).
+        // Over a layer that carries its own transparency the colour moves by a / max(a, t) (EdgeRule below).
         {"transparency, partly covered keeps the larger alpha",
          4,
          true,
@@ -64,7 +64,7 @@ TEST(WriteBack, BlendingRules) {
     EXPECT_EQ(pixel[2], 100);
 }
 
-// The write-back of a partly covered pixel over a layer with a transparency plane (issue 15): colour
+// The write-back of a partly covered pixel over a layer with a transparency plane: colour
 // planes in + (res - in) * a / max(a, t), truncated toward zero, transparency max(a, t).
 TEST(WriteBack, EdgeRule) {
     struct Case {

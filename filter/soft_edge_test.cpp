@@ -1,4 +1,4 @@
-// Soft edges end to end (issue 15): black bold text on a transparent layer, run through the entry point
+// Soft edges end to end: black bold text on a transparent layer, run through the entry point
 // the way a host runs it, keeps clean anti-aliased edges. The reference is the same text shaded on an
 // opaque four-plane layer through a selection, where the module writes the rendered colour as it is.
 #include <gtest/gtest.h>

@@ -213,8 +213,8 @@ int ApplyReplay(const std::string& path, StyleParameters& style, Diagnostics& di
     return kExitDone;
 }
 
-// The editor's colour picker keeps both forms of the material colour in step (Part 4.4): the form that
-// was set last decides the other.
+// The editor's colour picker keeps both forms of the material colour in step: the form that was set
+// last decides the other.
 void SyncColour(StyleParameters& style, ColourForm form) {
     if (form == ColourForm::Hsv) {
         ColorRGB rgb{style.ColorR, style.ColorG, style.ColorB};

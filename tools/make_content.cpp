@@ -166,7 +166,7 @@ Colour Studio(double u, double v) {
     return Mix(c, {255, 253, 248}, light);
 }
 
-// ---- More textures (issue 15), each a seamless tile ----
+// ---- More textures, each a seamless tile ----
 
 // Cellular noise on an n x n lattice of jittered points that repeats across the tile: the distances (in
 // cells) to the nearest and the second nearest point, and a 0..1 value of the nearest point's cell.
@@ -356,7 +356,7 @@ Colour Patina(double u, double v) {
     return Mix(c, Mix({72, 146, 118}, {132, 196, 168}, fine), green);
 }
 
-// ---- More environment pictures (issue 15); v runs from the top, the horizon across the middle ----
+// ---- More environment pictures; v runs from the top, the horizon across the middle ----
 
 // A soft blob of light around (x, y) with the given width and height, 0..1.
 double Glow(double u, double v, double x, double y, double w, double h) {
@@ -541,7 +541,7 @@ int main(int argc, char** argv) {
     ok = ok && WritePicture(library, out + "/Foreground/Sky.png", 512, 256, Sky);
     ok = ok && WritePicture(library, out + "/Foreground/Studio.png", 512, 256, Studio);
     ok = ok && WritePicture(library, example, kExampleWidth, kExampleHeight, ObjectColour, ObjectCoverage);
-    // The library of issue 15.
+    // The library.
     const std::pair<const char*, Shader> textures[] = {{"Brushed", Brushed},     {"Hammered", Hammered},
                                                        {"Leather", Leather},     {"Canvas", Canvas},
                                                        {"Denim", Denim},         {"Paper", Paper},
