@@ -79,7 +79,8 @@ void Restore(benchmark::State& state) {
     }
 }
 
-void PlainCopy(benchmark::State& state) {
+// The same files copied as `cp -r` does; with `sync`, also made as durable as the restore makes its files.
+void PlainCopy(benchmark::State& state, bool sync) {
     Library& l = TheLibrary();
     const std::string target = l.root + "/copied";
     for (auto _ : state) {
@@ -89,20 +90,7 @@ void PlainCopy(benchmark::State& state) {
         state.ResumeTiming();
         fs::copy(l.style, target + "/Style", fs::copy_options::recursive);
         fs::copy(l.texture, target + "/Texture", fs::copy_options::recursive);
-    }
-}
-
-// The copy made as durable as the restore makes its files: `cp -r` followed by `sync`.
-void PlainCopyAndSync(benchmark::State& state) {
-    Library& l = TheLibrary();
-    const std::string target = l.root + "/copied";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        fs::create_directories(target);
-        state.ResumeTiming();
-        fs::copy(l.style, target + "/Style", fs::copy_options::recursive);
-        fs::copy(l.texture, target + "/Texture", fs::copy_options::recursive);
+        if (!sync) continue;
         const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY);
         ::syncfs(fd);
         ::close(fd);
@@ -113,6 +101,6 @@ void PlainCopyAndSync(benchmark::State& state) {
 
 BENCHMARK(Backup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Restore)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainCopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlainCopy, , false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlainCopy, AndSync, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -17,7 +17,7 @@
 #include "library/style_file.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
-#include "testdata/module_copy.h"
+#include "testdata/editor_run.h"
 
 namespace {
 
@@ -100,20 +100,11 @@ void BM_PreviewAfterHeightChange(benchmark::State& state) {
 BENCHMARK(BM_PreviewAfterHeightChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same inside the real editor dialog: a value typed into a slider's field, to the repainted preview.
-struct DialogSession {
-    platform::ScriptedUi quiet;
-    platform::ScopedUi scope{&quiet};
-    ModuleCopy module{SHEENOVA_BIN_DIR};
-    Application app{module.Path()};
-    int globals = 0;
-    DiscHost host{app};
-    std::unique_ptr<editor::EditorDialog> dialog;
-
+struct DialogSession : EditorRun {
     DialogSession() {
-        app.Open(&globals, RunHost{{0, 0, 2000, 2000}, nullptr});
-        dialog = std::make_unique<editor::EditorDialog>(app, host);
-        dialog->show();
-        while (!dialog->StartUpDone() || dialog->PreviewsRendered() == 0)
+        OpenRun(2000, 2000);
+        StartDialog();
+        while (dialog->PreviewsRendered() == 0)
             QCoreApplication::processEvents();
     }
     // Moves the slider between two values, whichever it does not hold now.

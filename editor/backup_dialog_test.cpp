@@ -12,7 +12,7 @@
 #include "editor/editor_dialog.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
-#include "testdata/module_copy.h"
+#include "testdata/editor_run.h"
 
 namespace fs = std::filesystem;
 
@@ -20,22 +20,13 @@ namespace editor {
 namespace {
 
 // The editor over a small disc in a module folder of its own, its pack dialogs run without a window.
-struct PackDialogFixture : testing::Test {
-    platform::ScriptedUi ui;
-    platform::ScopedUi scope{&ui};
-    ModuleCopy module{SHEENOVA_BIN_DIR};
-    Application app{module.Path()};
-    int globals = 0;
-    DiscHost host{app};
-    std::unique_ptr<EditorDialog> dialog;
+struct PackDialogFixture : testing::Test, EditorRun {
     std::function<void(BackupDialog&)> before;  // what the user does in the pack dialog before OK
     QStringList lines;
 
     void SetUp() override {
-        ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 80, 60}, nullptr}), 1);
-        dialog = std::make_unique<EditorDialog>(app, host);
-        while (!dialog->StartUpDone())
-            QApplication::processEvents();
+        ASSERT_TRUE(OpenRun(80, 60));
+        StartDialog();
         dialog->SetPackDialogRunner([this](BackupDialog& d) {
             if (before) before(d);
             lines = d.Lines();

@@ -14,30 +14,19 @@
 #include "library/style_file.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
-#include "testdata/module_copy.h"
+#include "testdata/editor_run.h"
 
 namespace editor {
 namespace {
 
 // An editor over a 160 x 120 picture with one disc, in a module folder of its own.
-struct EditorFixture : testing::Test {
-    platform::ScriptedUi ui;
-    platform::ScopedUi scope{&ui};
-    ModuleCopy module{SHEENOVA_BIN_DIR};
-    Application app{module.Path()};
-    int globals = 0;
-    DiscHost host{app};
-    std::unique_ptr<EditorDialog> dialog;
-
+struct EditorFixture : testing::Test, EditorRun {
     void SetUp() override {
-        ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 160, 120}, nullptr}), 1);
+        ASSERT_TRUE(OpenRun(160, 120));
         Open();
     }
     void Open() {
-        dialog = std::make_unique<EditorDialog>(app, host);
-        dialog->show();
-        while (!dialog->StartUpDone())
-            QApplication::processEvents();
+        StartDialog();
         Settle();
     }
     // Lets every queued message (notices, preview requests) be handled.
