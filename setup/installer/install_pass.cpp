@@ -111,7 +111,17 @@ void InstallerSession::Start(const SetupFolders& setupFolders) {
 }
 
 std::vector<std::string> InstallerSession::List(const char* name) const {
-    return ReadActionList(folders.ScriptFile(), name, variants);
+    std::vector<std::string> items = ReadActionList(folders.ScriptFile(), name, variants);
+    std::erase_if(items, [](const std::string& item) { return item.size() >= kPathBuffer; });
+    return items;
+}
+
+void InstallerSession::RefuseOverlongEntries() {
+    for (const char* list :
+         {kFolderList, kFileList, kLocalSettingsList, kRegistryHklmList, kRegistryHkcuList, kShortcutList})
+        for (const std::string& item : ReadActionList(folders.ScriptFile(), list, variants))
+            if (item.size() >= kPathBuffer)
+                Log(false, false, "Entry Too Long [%s]: %.40s...", list, item.c_str());
 }
 
 std::vector<std::string> InstallerSession::SupportFiles() const {
@@ -166,6 +176,7 @@ void InstallerSession::Install() {
                                  TitleLogPath());
 
     WriteUninstallEntry();
+    RefuseOverlongEntries();
     CreateFolderEntries();
     for (const std::string& entry : SupportFiles())
         CopyEntry(entry);

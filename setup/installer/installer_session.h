@@ -161,7 +161,10 @@ class InstallerSession {
     void CreateShortcuts();
     void CreateShortcut(const std::string& link, const std::string& name, const std::string& description,
                         const std::string& target);
+    // An action list without the items too long for a path buffer: those are never acted on.
     std::vector<std::string> List(const char* name) const;
+    // One error line for each item List() leaves out.
+    void RefuseOverlongEntries();
 };
 
 // A range of a search key: "%start>end>step%" with its candidates from end downward.
