@@ -20,9 +20,6 @@ namespace setup {
 
 namespace {
 
-constexpr const char* kErrorSummary =  // string 1202
-    "インストール中に%d件のエラーが発生しました。\n大変申し訳ございませんが、上記の状況をご報告ください。";
-
 bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -107,7 +104,7 @@ void InstallerSession::Start(const SetupFolders& setupFolders) {
     SetInstallFolderFromHost();
     menuChoice = script.readyItemMenu;
     desktopChoice = script.readyItemDesktop;
-    localLibraryFound = false;
+    localLibraryFound = strings.LoadLocal(folders.module, kInstallerLocalLibrary);
 }
 
 std::vector<std::string> InstallerSession::List(const char* name) const {
@@ -192,7 +189,7 @@ void InstallerSession::Install() {
     if (errorCount != 0) {
         Log(true, true, "\r\n*** %d Error Detected ***\r\n", errorCount);
         const int errors = errorCount;
-        Log(true, true, kErrorSummary, errors);
+        Log(true, true, "%s", FillMarks(strings.String(kStrErrorSummary), {std::to_string(errors)}).c_str());
     } else {
         Log(true, true, "OK");
     }

@@ -439,7 +439,7 @@ void InstallerDialog::ShowFreeSpace() {
     double free = 0;
     if (statvfs(folder.c_str(), &st) == 0) free = double(st.f_bavail) * double(st.f_frsize);
     const FormatThousands format;
-    const std::string unit = " K バイト";
+    const std::string unit = " " + session_.strings.String(kStrKiloBytes);
     freeNow->setText(Q(format.Format(free / 1000) + unit));
     freeAfter->setText(Q(format.Format((free - double(session_.SpaceNeeded())) / 1000) + unit));
 }
@@ -557,17 +557,15 @@ bool InstallerDialog::InUseCheck() {
     if (occupied_.empty()) return true;
     WindowFinder finder;
     if (finder.FindNamedWindow(session_.portal.windowName))
-        finder.NotifyWindow(kNotifyClose,
-                            "このプログラムをアップデートします。\n一度終了させてください。\n"
-                            "ここをクリックするとこのプログラムが前面に表示されます。");
+        finder.NotifyWindow(kNotifyClose, session_.strings.String(kStrInUseNotice));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
     return false;
 }
 
 void InstallerDialog::Browse() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromUtf8("インストール先の選択"),
-                                                             Q(session_.hostFolder));
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, Q(session_.strings.String(kStrBrowseTitle)), Q(session_.hostFolder));
     if (chosen.isEmpty()) return;
     session_.ChooseHostFolder(chosen.toStdString());
     ShowFreeSpace();
@@ -587,7 +585,7 @@ void InstallerDialog::Cancel() {
         return;
     }
     platform::MessageRequest ask;
-    ask.text = "インストールを中止しますか？";
+    ask.text = session_.strings.String(kStrCancelQuestion);
     ask.caption = "Install";
     ask.buttons = platform::Buttons::YesNo;
     ask.icon = platform::Icon::Question;
@@ -599,18 +597,19 @@ std::string InstallerDialog::FinishText() const {
     const InstallState s = session_.state;
     const bool added =
         s == InstallState::NotFound || s == InstallState::HostFound || s == InstallState::PortalPresent;
-    std::string text = added ? "新しいタイトルが追加されました。\n" : "タイトルがアップデートされました。\n";
-    text += session_.title.title + " / " + session_.portal.displayName;
+    std::string text = FillMarks(session_.strings.String(added ? kStrTitleAdded : kStrTitleUpdated),
+                                 {session_.title.title, session_.portal.displayName});
     if (strcasecmp(session_.title.title.c_str(), session_.portal.displayName.c_str()) == 0)
-        text.resize(text.find('/'));
+        text = text.substr(0, text.find('/'));
     return text;
 }
 
 void InstallerDialog::Finish() {
     const std::string text = FinishText();
-    for (const char* title : {"コンテンツマネージャ", "Pemberlow Playgrove"}) {
+    for (int title : {kStrContentManager, kStrFamilyProgram}) {
         WindowFinder finder;
-        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
+        if (finder.FindNamedWindow(session_.strings.String(title)))
+            finder.NotifyWindow(kNotifyFinished, text);
     }
     const std::string& doc = session_.script.finishDoc;
     if (!doc.empty() && helpCheck->isChecked()) {

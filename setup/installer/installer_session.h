@@ -16,6 +16,8 @@
 #include "setup/common/setup_folders.h"
 #include "setup/common/setup_script.h"
 #include "setup/common/shell_folders.h"
+#include "setup/common/string_table.h"
+#include "setup/installer/installer_strings.h"
 
 namespace setup {
 
@@ -142,6 +144,8 @@ class InstallerSession {
     bool desktopTicked = true;
 
     std::string start, desktop;  // %START% and %DESKTOP%
+    // The program's texts; InstallerLocal.so, when Start finds it, supplies them instead.
+    StringTable strings{InstallerStrings()};
     bool localLibraryFound = false;
 
     std::string progressLog;
