@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -180,6 +181,25 @@ TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
     close(fd);
     f.StartSession(false);
     EXPECT_EQ(f.session.FileInUse(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallPass, ALocalLibraryBesideTheProgramGivesTheTextsAndBringsItsRemovalTwin) {
+    InstallerFixture f;
+    f.Profiles();
+    f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n");
+    f.StartSession(false);
+    EXPECT_FALSE(f.session.localLibraryFound);
+    EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "インストールを中止しますか？");
+    std::filesystem::copy_file(LOCAL_FIXTURE_DIR "/InstallerLocal.so", f.Source("InstallerLocal.so"));
+    f.StartSession(false);
+    EXPECT_TRUE(f.session.localLibraryFound);
+    EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "Cancel the installation?");
+    const std::vector<std::string> support = f.session.SupportFiles();
+    EXPECT_NE(std::find(support.begin(), support.end(), "UnInstallerLocal.so,16"), support.end());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "platform/paths.h"
 #include "platform/ui_services.h"
+#include "setup/common/control_fpai.h"
 #include "setup/common/format_thousands.h"
 #include "setup/common/installer_pages.h"
 #include "setup/common/window_finder.h"
@@ -255,6 +256,12 @@ void InstallerDialog::Build() {
     connect(disagree, &QPushButton::clicked, this, [this] { Cancel(); });
     connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
     connect(details, &QPushButton::clicked, this, [this] { OpenLicence(); });
+    logo = new ControlFpai(this);
+    logo->setGeometry(12, kHeight - 48, kPictureWidth - 24, 36);
+    logo->Setup(kStrLogoAddress, session_.strings);
+    logo->SetLook(LogoBitmap(136), LogoBitmap(137), nullptr, Qt::white, 256);
+    // The window ends 14 pixels right of and below the Cancel button.
+    setFixedSize(cancel->geometry().right() + 1 + 14, cancel->geometry().bottom() + 1 + 14);
     folderEdit->setToolTip(folderEdit->text());
     connect(folderEdit, &QLineEdit::textChanged, folderEdit, &QLineEdit::setToolTip);
 }

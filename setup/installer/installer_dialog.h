@@ -21,6 +21,10 @@ class QPushButton;
 class QStackedWidget;
 
 namespace setup {
+class ControlFpai;
+}
+
+namespace setup {
 
 // Page indexes (3 is not used).
 enum WizardPage {
@@ -63,6 +67,7 @@ class InstallerDialog : public QDialog {
            *finishText = nullptr, *freeNow = nullptr, *freeAfter = nullptr;
     QPlainTextEdit *licenseText = nullptr, *progressText = nullptr;
     QProgressBar *searchBar = nullptr, *progressBar = nullptr;
+    ControlFpai* logo = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
