@@ -28,6 +28,7 @@
 #include "setup/common/control_fpai.h"
 #include "setup/common/format_thousands.h"
 #include "setup/common/installer_pages.h"
+#include "setup/common/setup_picture.h"
 #include "setup/common/window_finder.h"
 
 namespace setup {
@@ -112,9 +113,13 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
     const std::string icon = platform::JoinPath(session_.folders.source, session_.portal.displayIcon);
     if (!session_.portal.displayIcon.empty()) setWindowIcon(QIcon(Q(icon)));
     if (!session_.portal.displayImage.empty())
-        portalPicture_.load(Q(platform::JoinPath(session_.folders.source, session_.portal.displayImage)));
+        portalPicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.portal.displayImage));
     if (!session_.title.displayImage.empty())
-        titlePicture_.load(Q(platform::JoinPath(session_.folders.source, session_.title.displayImage)));
+        titlePicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.title.displayImage));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ShowPage(kPageWelcome);
 }

@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/ui_services.h"
 #include "setup/common/control_fpai.h"
+#include "setup/common/setup_picture.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/wizard_driver.h"
 
@@ -219,6 +220,22 @@ TEST(LogoButton, TheWizardWindowEndsFourteenPixelsBeyondCancel) {
     EXPECT_EQ(d.height(), d.cancel->geometry().bottom() + 1 + 14);
     EXPECT_FALSE(d.logo->isEnabled()) << "the package names no address";
     EXPECT_FALSE(d.logo->NormalPicture().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupPicture, ReadsThroughTheImageLibraryBesideTheProgramAndAMissingFileStaysWhite) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    const std::string package = SHEENOVA_BIN_DIR "/../package";
+    const QImage logo = setup::LoadSetupPicture(package, package + "/Logo.png");
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.size(), QImage(QString::fromStdString(package + "/Logo.png")).size());
+    EXPECT_TRUE(setup::LoadSetupPicture(package, package + "/NoSuchPicture.png").isNull());
+    EXPECT_TRUE(setup::LoadSetupPicture(package, "").isNull());
+    EXPECT_TRUE(ui.shown.empty()) << "a missing picture is no error";
 }
 
 }  // namespace
