@@ -17,14 +17,19 @@ namespace {
 
 constexpr char kProcedure[] = "plug-in-sheenova-shader";
 
-bool LoadModule(PluginModule& module, std::string& error) {
-    return module.Load(platform::JoinPath(BridgeLibraryFolder(), "shader.8bf"), error);
+bool LoadModule(PluginModule& module, const std::string& folder, std::string& error) {
+    return module.Load(platform::JoinPath(folder, "shader.8bf"), error);
+}
+
+// GimpParamDef holds its texts as gchar*; GIMP only reads them.
+gchar* Text(const char* text) {
+    return const_cast<gchar*>(text);
 }
 
 void Query() {
     PluginModule module;
     std::string error;
-    if (!LoadModule(module, error)) {
+    if (!LoadModule(module, BridgeLibraryFolder(), error)) {
         g_printerr("sheenova-shader: %s; the filter is not registered\n", error.c_str());
         return;
     }
@@ -35,17 +40,14 @@ void Query() {
         title.pop_back();
 
     static const GimpParamDef parameters[] = {
-        {GIMP_PDB_INT32, const_cast<gchar*>("run-mode"),
-         const_cast<gchar*>(
-             "The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1), RUN-WITH-LAST-VALS (2) }")},
-        {GIMP_PDB_IMAGE, const_cast<gchar*>("image"), const_cast<gchar*>("The image")},
-        {GIMP_PDB_DRAWABLE, const_cast<gchar*>("drawable"),
-         const_cast<gchar*>("The RGB or RGBA layer to shade")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("style"),
-         const_cast<gchar*>("A style file, or the name of a shipped or own style; empty for the defaults")},
-        {GIMP_PDB_STRING, const_cast<gchar*>("settings"),
-         const_cast<gchar*>(
-             "KEY=VALUE settings, one a line, applied over the style (the keys of shaderhost --set)")},
+        {GIMP_PDB_INT32, Text("run-mode"),
+         Text("The run mode { RUN-INTERACTIVE (0), RUN-NONINTERACTIVE (1), RUN-WITH-LAST-VALS (2) }")},
+        {GIMP_PDB_IMAGE, Text("image"), Text("The image")},
+        {GIMP_PDB_DRAWABLE, Text("drawable"), Text("The RGB or RGBA layer to shade")},
+        {GIMP_PDB_STRING, Text("style"),
+         Text("A style file, or the name of a shipped or own style; empty for the defaults")},
+        {GIMP_PDB_STRING, Text("settings"),
+         Text("KEY=VALUE settings, one a line, applied over the style (the keys of shaderhost --set)")},
     };
     const std::string blurb = "Shade the selection, or the layer's opaque part, as a lit relief";
     const std::string help =
@@ -87,9 +89,9 @@ GimpPDBStatusType Shade(gint nparams, const GimpParam* param, std::string& error
         return GIMP_PDB_EXECUTION_ERROR;
     }
 
-    PluginModule module;
-    if (!LoadModule(module, error)) return GIMP_PDB_EXECUTION_ERROR;
     const std::string moduleFolder = BridgeLibraryFolder();
+    PluginModule module;
+    if (!LoadModule(module, moduleFolder, error)) return GIMP_PDB_EXECUTION_ERROR;
     FilterRun run;
     run.progress = Progress;
     std::string text;
