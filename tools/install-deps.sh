@@ -3,9 +3,9 @@
 #   tools/install-deps.sh demo    compiler, CMake, Ninja and the image libraries (shaderhost and the demo)
 #   tools/install-deps.sh test    the same with GoogleTest, Qt, the setup programs' Japanese font, GIMP
 #                                 with libgimp's development files (the GIMP filter and its test) and
-#                                 dpkg-shlibdeps (the package's test)
-#   tools/install-deps.sh deb     the same as demo with Qt, libgimp's development files, dpkg-shlibdeps
-#                                 and lintian (make deb)
+#                                 dpkg-shlibdeps and file (CPack reads the package's libraries with both)
+#   tools/install-deps.sh deb     the same as demo with Qt, libgimp's development files, dpkg-shlibdeps,
+#                                 file and lintian (make deb)
 #   tools/install-deps.sh bench   the same as demo with Google Benchmark, and numpy and Pillow to make the
 #                                 inputs of bench/host_bench.sh
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
@@ -15,8 +15,8 @@ set -e
 list=0
 if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev"
-TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp dpkg-dev"
-DEB_PKGS="qt6-base-dev libgimp2.0-dev dpkg-dev lintian"
+TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp dpkg-dev file"
+DEB_PKGS="qt6-base-dev libgimp2.0-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 case "${1:-all}" in
