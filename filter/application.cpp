@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "filter/state_file.h"
 #include "filter/strings.h"
 #include "platform/paths.h"
 #include "platform/system_folders.h"
@@ -141,8 +142,10 @@ void Application::ReportFailure(int code) {
 bool Application::BuildPaths() {
     if (moduleFolder_.empty()) return false;
     std::string built[] = {
-        platform::JoinPath(moduleFolder_, "Shader.as"),  platform::JoinPath(moduleFolder_, "Style"),
-        platform::JoinPath(moduleFolder_, "Texture"),    platform::JoinPath(moduleFolder_, "Foreground"),
+        StateFilePath(moduleFolder_),
+        platform::JoinPath(moduleFolder_, "Style"),
+        platform::JoinPath(moduleFolder_, "Texture"),
+        platform::JoinPath(moduleFolder_, "Foreground"),
         platform::JoinPath(moduleFolder_, "Shader.chm"),
     };
     for (const std::string& path : built)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "filter/state_file.h"
 #include "filter/style_fields.h"
 #include "host/canvas.h"
 #include "host/descriptor_text.h"
@@ -181,11 +182,10 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     BeginPhase(RunPhase::Shading);
     HostSession session(module.EntryPoint());
     session.SetPicture(&picture);
-    // The editor opens from the last-state file beside the module: a style given for it goes there first.
-    if (editing && !line.style.empty() && !SaveStyleFile(platform::JoinPath(moduleFolder, "Shader.as"), used))
-        diagnostics.Warn(
-            "the editor cannot start from " + line.style,
-            "the last-state file beside the filter cannot be written; it opens on its last style");
+    // The editor opens from the filter's last-state file: a style given for it goes there first.
+    if (editing && !line.style.empty() && !SaveStyleFile(StateFilePath(moduleFolder), used))
+        diagnostics.Warn("the editor cannot start from " + line.style,
+                         "the filter's last-state file cannot be written; it opens on its last style");
     if (!session.SetDescriptor(StyleDescriptor(used), editing ? kPiPlayDisplay : kPiPlaySilent)) {
         EndProgressBar();
         error = "not enough memory for the style";
