@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,7 +47,8 @@ TEST(InstallerWizard, InstallsThePackageThroughItsPages) {
     ASSERT_EQ(d.Page(), setup::kPageDestination);
     const std::string install = w.root.Path() + "/opt/Sheenova-Shader";
     EXPECT_EQ(d.folderEdit->text().toStdString(), install);
-    EXPECT_FALSE(d.back->isEnabled()) << "a single Select item";
+    // Back leads to the host choice only when there is one to make (GIMP joins where the bridge is built).
+    EXPECT_EQ(d.back->isEnabled(), d.hostCombo->count() >= 2);
     QTest::mouseClick(d.next, Qt::LeftButton);
     ASSERT_EQ(d.Page(), setup::kPageReady);
     EXPECT_TRUE(d.desktopCheck->isVisibleTo(&d));

@@ -25,6 +25,20 @@ else()
          WORLD_READ WORLD_EXECUTE)
 endif()
 
+# The GIMP bridge, when it was built, under the install folder's own name: GIMP 2.10 runs a plug-in
+# that lies in a folder of the same name (the GIMP choice installs into <plug-ins>/Sheenova-Shader).
+set(SELECT_COUNT 1)
+set(GIMP_CHOICE "")
+set(GIMP_FILES "")
+if(BRIDGE)
+    file(COPY_FILE ${BRIDGE} ${OUT}/Sheenova-Shader)
+    file(CHMOD ${OUT}/Sheenova-Shader PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+         WORLD_READ WORLD_EXECUTE)
+    set(SELECT_COUNT 2)
+    set(GIMP_CHOICE "Item2=GIMP 2.10\nDefine2=g\nSearchFileName2=gimp-2.10\nSearchFileSub2=../lib/gimp/2.0/plug-ins\nSearchFileLevel2=1\n")
+    set(GIMP_FILES "[File_g]\nNumberOfItem=1\nItem1=Sheenova-Shader\n")
+endif()
+
 # The portal and title profiles.
 string(REPLACE "." ";" parts ${VERSION})
 list(GET parts 0 major)
