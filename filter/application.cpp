@@ -127,6 +127,7 @@ void Application::Close() {
     hostWindow = nullptr;
     colour.reset();
     mask.reset();
+    layerAlpha.Destroy();
     textureCache.reset();
     environmentCache.reset();
     renderer.reset();
