@@ -1,0 +1,64 @@
+#include "setup/common/wizard_look.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace setup {
+
+QString Q(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont WizardFont(const FontSpec& spec) {
+    QFont font(Q(spec.face));
+    font.setPixelSize(spec.height > 0 ? spec.height : 13);
+    font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QLabel* WizardTextBox(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString Shown(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return Q(out);
+}
+
+QRect WizardPageArea() {
+    return QRect(kWizardPictureWidth + 16, kWizardHeadingHeight + 8, kWizardWidth - kWizardPictureWidth - 32,
+                 kWizardHeight - kWizardHeadingHeight - 64);
+}
+
+QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width) {
+    auto* b = new QPushButton(QString::fromUtf8(text), dialog);
+    b->setGeometry(x, kWizardHeight - 44, width, 28);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void PaintWizardFrame(QWidget* dialog, const QImage& picture, const FontSpec& font,
+                      const std::string& heading) {
+    QPainter painter(dialog);
+    painter.fillRect(dialog->rect(), Qt::white);
+    if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
+    const int width = dialog->width();
+    painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+    painter.drawLine(kWizardPictureWidth, kWizardHeadingHeight, width, kWizardHeadingHeight);
+    painter.drawLine(kWizardPictureWidth, dialog->height() - 56, width, dialog->height() - 56);
+    painter.setPen(Qt::black);
+    painter.setFont(WizardFont(font));
+    painter.drawText(
+        QRect(kWizardPictureWidth + 16, 0, width - kWizardPictureWidth - 24, kWizardHeadingHeight),
+        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Shown(heading));
+}
+
+}  // namespace setup

@@ -1,0 +1,43 @@
+// The look both setup wizards share: the window's size, the picture at the left, the heading band and
+// the button row, the fonts of the page texts and their line ends.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "setup/common/setup_script.h"
+
+class QFont;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace setup {
+
+constexpr int kWizardPictureWidth = 164;
+constexpr int kWizardWidth = 560;
+constexpr int kWizardHeight = 370;
+constexpr int kWizardHeadingHeight = 48;
+
+QString Q(const std::string& text);
+
+QFont WizardFont(const FontSpec& spec);
+
+// A word-wrapped plain-text box for a page's body.
+QLabel* WizardTextBox(QWidget* parent);
+
+// Page texts use CR LF; the window shows LF.
+QString Shown(const std::string& text);
+
+// The area of a page's controls, right of the picture and below the heading.
+QRect WizardPageArea();
+
+// A button of the row at the bottom.
+QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width);
+
+// White background, the picture at the top left, the heading's lines and the heading in `font`.
+void PaintWizardFrame(QWidget* dialog, const QImage& picture, const FontSpec& font,
+                      const std::string& heading);
+
+}  // namespace setup
