@@ -27,4 +27,8 @@ class WindowFinder {
     platform::WindowEntry window_;
 };
 
+// Tells the family's content manager and its player (when they run) that an installation or removal has
+// finished, with `text`.
+void NotifyFinished(std::string_view text);
+
 }  // namespace setup

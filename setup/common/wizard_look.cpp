@@ -1,11 +1,25 @@
 #include "setup/common/wizard_look.h"
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 
 namespace setup {
+
+void WizardWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Cancel();
+}
+
+void WizardWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
 
 QString Q(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -16,6 +30,18 @@ QFont WizardFont(const FontSpec& spec) {
     font.setPixelSize(spec.height > 0 ? spec.height : 13);
     font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
     return font;
+}
+
+QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont) {
+    dialog->setFixedSize(kWizardWidth, kWizardHeight);
+    dialog->setFont(WizardFont(normalFont));
+    QPalette white = dialog->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    dialog->setPalette(white);
+    dialog->setAutoFillBackground(true);
+    auto* pages = new QStackedWidget(dialog);
+    pages->setGeometry(WizardPageArea());
+    return pages;
 }
 
 QLabel* WizardTextBox(QWidget* parent) {

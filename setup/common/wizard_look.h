@@ -2,18 +2,35 @@
 // the button row, the fonts of the page texts and their line ends.
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <string>
 
 #include "setup/common/setup_script.h"
 
+class QCloseEvent;
 class QFont;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 namespace setup {
+
+// A wizard window: Escape, the close box and the Cancel button all ask through Cancel; Enter presses no
+// button, so that a page is never left by accident.
+class WizardWindow : public QDialog {
+  public:
+    using QDialog::QDialog;
+    virtual void Cancel() = 0;
+
+  protected:
+    void reject() override { Cancel(); }
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 constexpr int kWizardPictureWidth = 164;
 constexpr int kWizardWidth = 560;
@@ -23,6 +40,10 @@ constexpr int kWizardHeadingHeight = 48;
 QString Q(const std::string& text);
 
 QFont WizardFont(const FontSpec& spec);
+
+// Gives a wizard its fixed size, its normal font and white background; returns the stack of its pages,
+// placed over the pages' area.
+QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont);
 
 // A word-wrapped plain-text box for a page's body.
 QLabel* WizardTextBox(QWidget* parent);

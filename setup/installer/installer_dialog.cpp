@@ -5,12 +5,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,7 +47,7 @@ std::string ExistingFolder(std::string path) {
 }  // namespace
 
 InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), texts_(InstallerPages()) {
+    : WizardWindow(parent), session_(session), texts_(InstallerPages()) {
     openDocument = [](const std::string& what) {
         const QString text = Q(what);
         QDesktopServices::openUrl(text.startsWith("http:") ? QUrl(text) : QUrl::fromLocalFile(text));
@@ -87,15 +85,7 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
 
 void InstallerDialog::Build() {
     const SetupScript& script = session_.script;
-    setFixedSize(kWizardWidth, kWizardHeight);
-    setFont(WizardFont(script.normalFont));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    groups_ = new QStackedWidget(this);
-    groups_->setGeometry(WizardPageArea());
+    groups_ = SetUpWizardWindow(this, script.normalFont);
 
     welcomeGroup_ = new QWidget;
     bodyText = WizardTextBox(welcomeGroup_);
@@ -569,10 +559,7 @@ std::string InstallerDialog::FinishText() const {
 
 void InstallerDialog::Finish() {
     const std::string text = FinishText();
-    for (const char* title : {"コンテンツマネージャ", "Pemberlow Playgrove"}) {
-        WindowFinder finder;
-        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
-    }
+    NotifyFinished(text);
     const std::string& doc = session_.script.finishDoc;
     if (!doc.empty() && helpCheck->isChecked()) {
         if (doc.rfind("http:", 0) == 0) {
@@ -589,20 +576,6 @@ void InstallerDialog::Finish() {
 void InstallerDialog::paintEvent(QPaintEvent*) {
     const QImage& picture = page_ == kPageWelcome || page_ == kPageFinish ? portalPicture_ : titlePicture_;
     PaintWizardFrame(this, picture, session_.script.titleFont, heading_);
-}
-
-void InstallerDialog::reject() {
-    Cancel();
-}
-
-void InstallerDialog::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Cancel();
-}
-
-void InstallerDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace setup

@@ -1,10 +1,8 @@
 #include "setup/uninstaller/uninstaller_dialog.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -32,8 +30,7 @@ constexpr const char* kAskCancel = "アンインストールを中止します�
 constexpr const char* kAskClose =                                       // string 1020
     "このプログラムを削除します。\n終了させてください。\nここをクリックするとこのプログラムが前面に表示されま"
     "す。";
-constexpr const char* kRemoved = "タイトルが削除されました。\n";                       // string 1021
-const char* const kFinishWindows[] = {"コンテンツマネージャ", "Pemberlow Playgrove"};  // strings 14, 13
+constexpr const char* kRemoved = "タイトルが削除されました。\n";  // string 1021
 
 QSize PictureSize() {
     return QSize(kWizardPictureWidth, kRemovalPictureHeight);
@@ -42,7 +39,7 @@ QSize PictureSize() {
 }  // namespace
 
 UnInstallerDialog::UnInstallerDialog(RemovalSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), texts_(UnInstallerPages()) {
+    : WizardWindow(parent), session_(session), texts_(UnInstallerPages()) {
     texts_.Load(session_.folders.RemovalTextFile());
     fonts_.Read(session_.folders.RemovalTextFile());
     Build();
@@ -74,15 +71,7 @@ UnInstallerDialog::UnInstallerDialog(RemovalSession& session, QWidget* parent)
 }
 
 void UnInstallerDialog::Build() {
-    setFixedSize(kWizardWidth, kWizardHeight);
-    setFont(WizardFont(fonts_.normal));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    groups_ = new QStackedWidget(this);
-    groups_->setGeometry(WizardPageArea());
+    groups_ = SetUpWizardWindow(this, fonts_.normal);
 
     welcomeGroup_ = new QWidget;
     welcomeText = WizardTextBox(welcomeGroup_);
@@ -268,10 +257,7 @@ std::string UnInstallerDialog::FinishText() const {
 
 void UnInstallerDialog::Finish() {
     const std::string text = FinishText();
-    for (const char* title : kFinishWindows) {
-        WindowFinder finder;
-        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
-    }
+    NotifyFinished(text);
     done(QDialog::Accepted);
 }
 
@@ -336,20 +322,6 @@ const QImage& UnInstallerDialog::Picture() const {
 
 void UnInstallerDialog::paintEvent(QPaintEvent*) {
     PaintWizardFrame(this, Picture(), fonts_.title, heading_);
-}
-
-void UnInstallerDialog::reject() {
-    Cancel();
-}
-
-void UnInstallerDialog::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Cancel();
-}
-
-void UnInstallerDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace setup

@@ -8,6 +8,7 @@
 
 #include "setup/common/page_texts.h"
 #include "setup/common/setup_script.h"
+#include "setup/common/wizard_look.h"
 #include "setup/uninstaller/removal_session.h"
 
 class QLabel;
@@ -31,7 +32,7 @@ enum RemovalPage {
 // The size of the picture at the left.
 constexpr int kRemovalPictureHeight = 314;
 
-class UnInstallerDialog : public QDialog {
+class UnInstallerDialog : public WizardWindow {
   public:
     // The session must have been started.
     explicit UnInstallerDialog(RemovalSession& session, QWidget* parent = nullptr);
@@ -39,7 +40,7 @@ class UnInstallerDialog : public QDialog {
     int Page() const { return page_; }
     void Next();
     void Back();
-    void Cancel();
+    void Cancel() override;
     void SelectAll();
     void Finish();
     // The text Finish sends to the family's running programs.
@@ -55,9 +56,6 @@ class UnInstallerDialog : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build();
