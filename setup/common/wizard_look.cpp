@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace setup {
 
@@ -62,6 +65,18 @@ QString Shown(const std::string& text) {
 QRect WizardPageArea() {
     return QRect(kWizardPictureWidth + 16, kWizardHeadingHeight + 8, kWizardWidth - kWizardPictureWidth - 32,
                  kWizardHeight - kWizardHeadingHeight - 64);
+}
+
+QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar) {
+    auto* group = new QWidget;
+    auto* layout = new QVBoxLayout(group);
+    text = new QPlainTextEdit(group);
+    text->setReadOnly(true);
+    layout->addWidget(text, 1);
+    bar = new QProgressBar(group);
+    bar->setRange(0, 100);
+    layout->addWidget(bar);
+    return group;
 }
 
 QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width) {

@@ -13,6 +13,8 @@ class QCloseEvent;
 class QFont;
 class QKeyEvent;
 class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
@@ -53,6 +55,9 @@ QString Shown(const std::string& text);
 
 // The area of a page's controls, right of the picture and below the heading.
 QRect WizardPageArea();
+
+// The page of a progress log: a read-only text box over a progress bar (0 to 100).
+QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar);
 
 // A button of the row at the bottom.
 QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width);

@@ -169,14 +169,7 @@ void InstallerDialog::Build() {
     desktopCheck->setChecked(true);
     readyLayout->addWidget(desktopCheck);
 
-    progressGroup_ = new QWidget;
-    auto* progressLayout = new QVBoxLayout(progressGroup_);
-    progressText = new QPlainTextEdit(progressGroup_);
-    progressText->setReadOnly(true);
-    progressLayout->addWidget(progressText, 1);
-    progressBar = new QProgressBar(progressGroup_);
-    progressBar->setRange(0, 100);
-    progressLayout->addWidget(progressBar);
+    progressGroup_ = WizardProgressGroup(progressText, progressBar);
 
     finishGroup_ = new QWidget;
     auto* finishLayout = new QVBoxLayout(finishGroup_);

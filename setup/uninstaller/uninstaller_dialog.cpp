@@ -102,14 +102,7 @@ void UnInstallerDialog::Build() {
     connect(titleList, &QTableWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
     connect(selectAll, &QPushButton::clicked, this, [this] { SelectAll(); });
 
-    progressGroup_ = new QWidget;
-    auto* progressLayout = new QVBoxLayout(progressGroup_);
-    progressText = new QPlainTextEdit(progressGroup_);
-    progressText->setReadOnly(true);
-    progressLayout->addWidget(progressText, 1);
-    progressBar = new QProgressBar(progressGroup_);
-    progressBar->setRange(0, 100);
-    progressLayout->addWidget(progressBar);
+    progressGroup_ = WizardProgressGroup(progressText, progressBar);
 
     for (QWidget* group : {welcomeGroup_, selectGroup_, progressGroup_})
         groups_->addWidget(group);
