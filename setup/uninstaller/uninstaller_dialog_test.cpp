@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -99,6 +100,7 @@ TEST(UnInstallerWizard, ChosenTitlesPictureInUseCheckAndRemoval) {
     dialog.Next();
     EXPECT_EQ(dialog.Page(), setup::kRemovalReady);
     EXPECT_EQ(dialog.progressText->toPlainText().toStdString(), "1. Second Title");
+    chmod((f.install + "/other").c_str(), 0444);  // read-only is not in use
     {
         HeldFile held(f.install + "/other");
         dialog.Next();
