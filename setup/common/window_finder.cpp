@@ -36,8 +36,8 @@ bool WindowFinder::NotifyWindow(std::uint32_t code, std::string_view text) {
     return platform::SendWindowData(window_, code, data);
 }
 
-void NotifyFinished(std::string_view text) {
-    for (const char* title : {"コンテンツマネージャ", "Pemberlow Playgrove"}) {  // strings 14 and 13
+void NotifyFinished(const std::vector<std::string>& windowTitles, std::string_view text) {
+    for (const std::string& title : windowTitles) {
         WindowFinder finder;
         if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
     }

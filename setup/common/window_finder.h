@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_ipc.h"
 
@@ -27,8 +28,8 @@ class WindowFinder {
     platform::WindowEntry window_;
 };
 
-// Tells the family's content manager and its player (when they run) that an installation or removal has
-// finished, with `text`.
-void NotifyFinished(std::string_view text);
+// Tells the family's programs whose windows have these titles (when they run) that an installation or a
+// removal has finished, with `text`.
+void NotifyFinished(const std::vector<std::string>& windowTitles, std::string_view text);
 
 }  // namespace setup

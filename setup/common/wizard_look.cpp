@@ -12,6 +12,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "setup/common/control_fpai.h"
+
 namespace setup {
 
 void WizardWindow::closeEvent(QCloseEvent* event) {
@@ -84,6 +86,19 @@ QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width) {
     b->setGeometry(x, kWizardHeight - 44, width, 28);
     b->setAutoDefault(false);
     return b;
+}
+
+ControlFpai* WizardLogo(QWidget* dialog, const StringTable& strings, int addressId, int normalBitmap,
+                        int hoverBitmap) {
+    auto* logo = new ControlFpai(dialog);
+    logo->setGeometry(12, kWizardHeight - 48, kWizardPictureWidth - 24, 36);
+    logo->Setup(addressId, strings);
+    logo->SetLook(LogoBitmap(normalBitmap), LogoBitmap(hoverBitmap), nullptr, Qt::white, 256);
+    return logo;
+}
+
+void FitWizardToCancel(QWidget* dialog, const QPushButton* cancel) {
+    dialog->setFixedSize(cancel->geometry().right() + 1 + 14, cancel->geometry().bottom() + 1 + 14);
 }
 
 void PaintWizardFrame(QWidget* dialog, const QImage& picture, const FontSpec& font,

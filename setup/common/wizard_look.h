@@ -8,6 +8,7 @@
 #include <string>
 
 #include "setup/common/setup_script.h"
+#include "setup/common/string_table.h"
 
 class QCloseEvent;
 class QFont;
@@ -20,6 +21,8 @@ class QStackedWidget;
 class QWidget;
 
 namespace setup {
+
+class ControlFpai;
 
 // A wizard window: Escape, the close box and the Cancel button all ask through Cancel; Enter presses no
 // button, so that a page is never left by accident.
@@ -61,6 +64,14 @@ QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar);
 
 // A button of the row at the bottom.
 QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width);
+
+// The logo link button at the bottom left, under the picture: its bitmaps and the string-table entry of
+// its address.
+ControlFpai* WizardLogo(QWidget* dialog, const StringTable& strings, int addressId, int normalBitmap,
+                        int hoverBitmap);
+
+// Cuts the window to end 14 pixels right of and below the Cancel button.
+void FitWizardToCancel(QWidget* dialog, const QPushButton* cancel);
 
 // White background, the picture at the top left, the heading's lines and the heading in `font`.
 void PaintWizardFrame(QWidget* dialog, const QImage& picture, const FontSpec& font,

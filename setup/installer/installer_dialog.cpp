@@ -22,8 +22,10 @@
 
 #include "platform/paths.h"
 #include "platform/ui_services.h"
+#include "setup/common/control_fpai.h"
 #include "setup/common/format_thousands.h"
 #include "setup/common/installer_pages.h"
+#include "setup/common/setup_picture.h"
 #include "setup/common/window_finder.h"
 #include "setup/common/wizard_look.h"
 
@@ -76,9 +78,13 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
     const std::string icon = platform::JoinPath(session_.folders.source, session_.portal.displayIcon);
     if (!session_.portal.displayIcon.empty()) setWindowIcon(QIcon(Q(icon)));
     if (!session_.portal.displayImage.empty())
-        portalPicture_.load(Q(platform::JoinPath(session_.folders.source, session_.portal.displayImage)));
+        portalPicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.portal.displayImage));
     if (!session_.title.displayImage.empty())
-        titlePicture_.load(Q(platform::JoinPath(session_.folders.source, session_.title.displayImage)));
+        titlePicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.title.displayImage));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ShowPage(kPageWelcome);
 }
@@ -199,6 +205,8 @@ void InstallerDialog::Build() {
     connect(disagree, &QPushButton::clicked, this, [this] { Cancel(); });
     connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
     connect(details, &QPushButton::clicked, this, [this] { OpenLicence(); });
+    logo = WizardLogo(this, session_.strings, kStrLogoAddress, 136, 137);
+    FitWizardToCancel(this, cancel);
     folderEdit->setToolTip(folderEdit->text());
     connect(folderEdit, &QLineEdit::textChanged, folderEdit, &QLineEdit::setToolTip);
 }
@@ -383,7 +391,7 @@ void InstallerDialog::ShowFreeSpace() {
     double free = 0;
     if (statvfs(folder.c_str(), &st) == 0) free = double(st.f_bavail) * double(st.f_frsize);
     const FormatThousands format;
-    const std::string unit = " K バイト";
+    const std::string unit = " " + session_.strings.String(kStrKiloBytes);
     freeNow->setText(Q(format.Format(free / 1000) + unit));
     freeAfter->setText(Q(format.Format((free - double(session_.SpaceNeeded())) / 1000) + unit));
 }
@@ -501,17 +509,15 @@ bool InstallerDialog::InUseCheck() {
     if (occupied_.empty()) return true;
     WindowFinder finder;
     if (finder.FindNamedWindow(session_.portal.windowName))
-        finder.NotifyWindow(kNotifyClose,
-                            "このプログラムをアップデートします。\n一度終了させてください。\n"
-                            "ここをクリックするとこのプログラムが前面に表示されます。");
+        finder.NotifyWindow(kNotifyClose, session_.strings.String(kStrInUseNotice));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
     return false;
 }
 
 void InstallerDialog::Browse() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromUtf8("インストール先の選択"),
-                                                             Q(session_.hostFolder));
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, Q(session_.strings.String(kStrBrowseTitle)), Q(session_.hostFolder));
     if (chosen.isEmpty()) return;
     session_.ChooseHostFolder(chosen.toStdString());
     ShowFreeSpace();
@@ -531,7 +537,7 @@ void InstallerDialog::Cancel() {
         return;
     }
     platform::MessageRequest ask;
-    ask.text = "インストールを中止しますか？";
+    ask.text = session_.strings.String(kStrCancelQuestion);
     ask.caption = "Install";
     ask.buttons = platform::Buttons::YesNo;
     ask.icon = platform::Icon::Question;
@@ -543,16 +549,17 @@ std::string InstallerDialog::FinishText() const {
     const InstallState s = session_.state;
     const bool added =
         s == InstallState::NotFound || s == InstallState::HostFound || s == InstallState::PortalPresent;
-    std::string text = added ? "新しいタイトルが追加されました。\n" : "タイトルがアップデートされました。\n";
-    text += session_.title.title + " / " + session_.portal.displayName;
+    std::string text = FillMarks(session_.strings.String(added ? kStrTitleAdded : kStrTitleUpdated),
+                                 {session_.title.title, session_.portal.displayName});
     if (strcasecmp(session_.title.title.c_str(), session_.portal.displayName.c_str()) == 0)
-        text.resize(text.find('/'));
+        text = text.substr(0, text.find('/'));
     return text;
 }
 
 void InstallerDialog::Finish() {
     const std::string text = FinishText();
-    NotifyFinished(text);
+    NotifyFinished({session_.strings.String(kStrContentManager), session_.strings.String(kStrFamilyProgram)},
+                   text);
     const std::string& doc = session_.script.finishDoc;
     if (!doc.empty() && helpCheck->isChecked()) {
         if (doc.rfind("http:", 0) == 0) {

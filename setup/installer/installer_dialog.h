@@ -22,6 +22,10 @@ class QPushButton;
 class QStackedWidget;
 
 namespace setup {
+class ControlFpai;
+}
+
+namespace setup {
 
 // Page indexes (3 is not used).
 enum WizardPage {
@@ -64,6 +68,7 @@ class InstallerDialog : public WizardWindow {
            *finishText = nullptr, *freeNow = nullptr, *freeAfter = nullptr;
     QPlainTextEdit *licenseText = nullptr, *progressText = nullptr;
     QProgressBar *searchBar = nullptr, *progressBar = nullptr;
+    ControlFpai* logo = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,8 @@
 #include "setup/common/setup_folders.h"
 #include "setup/common/setup_script.h"
 #include "setup/common/shell_folders.h"
+#include "setup/common/string_table.h"
+#include "setup/installer/installer_strings.h"
 
 namespace setup {
 
@@ -138,6 +140,8 @@ class InstallerSession {
     bool desktopTicked = true;
 
     std::string start, desktop;  // %START% and %DESKTOP%
+    // The program's texts; InstallerLocal.so, when Start finds it, supplies them instead.
+    StringTable strings{InstallerStrings()};
     bool localLibraryFound = false;
 
     std::string progressLog;
@@ -157,7 +161,10 @@ class InstallerSession {
     void CreateShortcuts();
     void CreateShortcut(const std::string& link, const std::string& name, const std::string& description,
                         const std::string& target);
+    // An action list without the items too long for a path buffer: those are never acted on.
     std::vector<std::string> List(const char* name) const;
+    // One error line for each item List() leaves out.
+    void RefuseOverlongEntries();
 };
 
 // A range of a search key: "%start>end>step%" with its candidates from end downward.

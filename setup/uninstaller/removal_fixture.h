@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/registry.h"
@@ -33,9 +34,10 @@ class TwoTitles {
     explicit TwoTitles(bool both = true) {
         a.Profiles();
         a.Script(kScriptA);
-        for (const char* name :
-             {"prog", "Style/a.as", "shared.txt", "UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+        for (const char* name : {"prog", "Style/a.as", "shared.txt", "UnInstaller", "UnInstaller.txt"})
             InstallerFixture::Put(a.Source(name), std::string("content of ") + name);
+        // The wizard reads its pictures through the image library beside it.
+        std::filesystem::copy_file(SHEENOVA_BIN_DIR "/Rastra.dl", a.Source("Rastra.dl"));
         a.StartSession(false);
         std::string why;
         setup::RunUnattended(a.session, why);
@@ -47,8 +49,9 @@ class TwoTitles {
             InstallerFixture::WriteProfile(source + "/Second.pro",
                                            {{"Title", "Second Title"}, {"MajorVer", "1"}, {"MinorVer", "0"}});
             WriteFile(source + "/Installer.ini", kScriptB);
-            for (const char* name : {"other", "shared.txt", "UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+            for (const char* name : {"other", "shared.txt", "UnInstaller", "UnInstaller.txt"})
                 InstallerFixture::Put(source + "/" + name, std::string("content of ") + name);
+            std::filesystem::copy_file(SHEENOVA_BIN_DIR "/Rastra.dl", source + "/Rastra.dl");
             setup::InstallerSession second;
             setup::SetupFolders folders;
             folders.module = folders.source = folders.script = source;

@@ -23,7 +23,6 @@ namespace {
 // The progress log keeps at most this many bytes; each message at most this many.
 constexpr std::size_t kProgressLogSize = 65536;
 constexpr std::size_t kMessageSize = 6400;
-constexpr const char* kErrorMark = "*** エラー *** > ";  // string 6
 // Paths of the title list are at most this long.
 constexpr std::size_t kTitlePathSize = 259;
 
@@ -55,6 +54,7 @@ std::vector<std::string> TitleLogs(const std::string& folder) {
 
 bool RemovalSession::Start(const SetupFolders& setupFolders) {
     folders = setupFolders;
+    strings.LoadLocal(folders.module, kRemovalLocalLibrary);
     installFolder = folders.source;
     portalLog = platform::FileInFolder(installFolder, kPortalLogFile);
     const std::string profileName = platform::ReadProfileString("Portal", "Profile", "", portalLog);
@@ -157,7 +157,7 @@ void RemovalSession::Log(bool step, bool ok, const char* format, ...) {
     va_end(args);
     std::string line;
     if (!ok) {
-        line += kErrorMark;
+        line += strings.String(kRemovalStrErrorMark);
         ++errorCount;
     }
     line += message;

@@ -10,14 +10,11 @@
 #include "setup/common/profile_keys.h"
 #include "setup/common/setup_folders.h"
 #include "setup/common/shell_folders.h"
+#include "setup/common/string_table.h"
 #include "setup/uninstaller/removal_scope.h"
+#include "setup/uninstaller/uninstaller_strings.h"
 
 namespace setup {
-
-// Shown when the logs or the portal profile are missing (string 4).
-constexpr const char* kRemovalCannotRun = "アンインストールに必要なファイルが存在しないため実行できません。";
-// The removal program's own file name and that of its resource library, deleted after it has ended.
-constexpr const char* kRemovalLocalLibrary = "UnInstallerLocal.so";
 
 struct InstalledTitle {
     std::string log;    // the title log's path
@@ -36,8 +33,9 @@ struct RemovalView {
 
 class RemovalSession {
   public:
-    // Reads the portal log, the portal profile and the title logs of the install folder (the source
-    // folder). False when the portal log, the portal profile or every title log is missing.
+    // Loads the program's Local library when there is one, and reads the portal log, the portal profile
+    // and the title logs of the install folder (the source folder). False when the portal log, the portal
+    // profile or every title log is missing.
     bool Start(const SetupFolders& folders);
 
     // The titles to remove: the selected ones, or the only one.
@@ -57,6 +55,8 @@ class RemovalSession {
     void Log(bool step, bool ok, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
     RemovalView view;
+    // The program's texts; UnInstallerLocal.so, when Start finds it, supplies them instead.
+    StringTable strings{UnInstallerStrings()};
 
     SetupFolders folders;
     std::string installFolder;  // the source folder

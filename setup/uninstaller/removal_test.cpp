@@ -226,16 +226,14 @@ TEST(Removal, ScopeJudgesWhereAnEntryReallyLies) {
     setup::RemovalScope scope;
     scope.Allow(t / "link/inst");  // the installation reached through a linked folder
     const std::pair<std::string, bool> cases[] = {
-        {t / "link/inst/file", true},
-        {t / "real/inst/sub/file", true},
+        {t / "link/inst/file", true},      {t / "real/inst/sub/file", true},
         {t / "real/inst/out", true},  // the link itself
-        {t / "real/inst/out/file", false},
-        {t / "real/inst/sub/../../x", false},
+        {t / "real/inst/out/file", false}, {t / "real/inst/sub/../../x", false},
         {t / "link/inst", false},  // the folder itself is not its content
-        {t / "outside/file", false},
-        {"inst/file", false},
+        {t / "outside/file", false},       {"inst/file", false},
     };
-    for (const auto& [path, allowed] : cases) EXPECT_EQ(scope.Allows(path), allowed) << path;
+    for (const auto& [path, allowed] : cases)
+        EXPECT_EQ(scope.Allows(path), allowed) << path;
 }
 
 TEST(Removal, UserDataOfEveryUserFoundBesideTheCurrentOne) {

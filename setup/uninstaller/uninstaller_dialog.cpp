@@ -16,7 +16,9 @@
 
 #include "platform/paths.h"
 #include "platform/ui_services.h"
+#include "setup/common/control_fpai.h"
 #include "setup/common/install_logs.h"
+#include "setup/common/setup_picture.h"
 #include "setup/common/uninstaller_pages.h"
 #include "setup/common/window_finder.h"
 #include "setup/common/wizard_look.h"
@@ -26,11 +28,6 @@ namespace setup {
 namespace {
 
 constexpr const char* kCaption = "アンインストール - ";
-constexpr const char* kAskCancel = "アンインストールを中止しますか？";  // string 10
-constexpr const char* kAskClose =                                       // string 1020
-    "このプログラムを削除します。\n終了させてください。\nここをクリックするとこのプログラムが前面に表示されま"
-    "す。";
-constexpr const char* kRemoved = "タイトルが削除されました。\n";  // string 1021
 
 QSize PictureSize() {
     return QSize(kWizardPictureWidth, kRemovalPictureHeight);
@@ -59,7 +56,8 @@ UnInstallerDialog::UnInstallerDialog(RemovalSession& session, QWidget* parent)
         setWindowIcon(QIcon(Q(platform::JoinPath(session_.installFolder, portal.displayIcon))));
     // A portal picture that cannot be read is a white one.
     if (!portal.displayImage.empty())
-        portalPicture_.load(Q(platform::JoinPath(session_.installFolder, portal.displayImage)));
+        portalPicture_ = LoadSetupPicture(session_.folders.module,
+                                          platform::JoinPath(session_.installFolder, portal.displayImage));
     if (portalPicture_.isNull()) {
         portalPicture_ = QImage(100, 100, QImage::Format_RGB32);
         portalPicture_.fill(Qt::white);
@@ -84,7 +82,7 @@ void UnInstallerDialog::Build() {
     seriesLabel = new QLabel(Q(session_.portal.windowName + " シリーズ"), selectGroup_);
     selectLayout->addWidget(seriesLabel);
     titleList = new QTableWidget(int(session_.titles.size()), 1, selectGroup_);
-    titleList->setHorizontalHeaderLabels({QString::fromUtf8("タイトル")});  // string 8
+    titleList->setHorizontalHeaderLabels({Q(session_.strings.String(kRemovalStrTitleColumn))});
     titleList->verticalHeader()->setVisible(false);
     titleList->setSelectionBehavior(QAbstractItemView::SelectRows);
     titleList->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -118,6 +116,8 @@ void UnInstallerDialog::Build() {
     connect(back, &QPushButton::clicked, this, [this] { Back(); });
     connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
     connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
+    logo = WizardLogo(this, session_.strings, kRemovalStrLogoAddress, 132, 133);
+    FitWizardToCancel(this, cancel);
     // The column is as wide as the list less its scroll bar less a margin.
     titleList->setColumnWidth(0, groups_->width() - titleList->verticalScrollBar()->sizeHint().width() - 104);
 }
@@ -230,7 +230,7 @@ void UnInstallerDialog::Cancel() {
         return;
     }
     platform::MessageRequest ask;
-    ask.text = kAskCancel;
+    ask.text = session_.strings.String(kRemovalStrCancelQuestion);
     ask.caption = windowTitle().toStdString();
     ask.buttons = platform::Buttons::YesNo;
     ask.icon = platform::Icon::Question;
@@ -245,12 +245,15 @@ void UnInstallerDialog::SelectAll() {
 
 std::string UnInstallerDialog::FinishText() const {
     const std::string list = session_.SelectList();
-    return kRemoved + (list.empty() ? session_.portal.displayName : list);
+    return FillMarks(session_.strings.String(kRemovalStrRemoved),
+                     {list.empty() ? session_.portal.displayName : list});
 }
 
 void UnInstallerDialog::Finish() {
     const std::string text = FinishText();
-    NotifyFinished(text);
+    NotifyFinished({session_.strings.String(kRemovalStrContentManager),
+                    session_.strings.String(kRemovalStrFamilyProgram)},
+                   text);
     done(QDialog::Accepted);
 }
 
@@ -261,7 +264,8 @@ bool UnInstallerDialog::InUseCheck() {
     occupied_ = session_.FileInUse();
     if (!occupied_.empty()) {
         WindowFinder finder;
-        if (finder.FindNamedWindow(session_.portal.windowName)) finder.NotifyWindow(kNotifyClose, kAskClose);
+        if (finder.FindNamedWindow(session_.portal.windowName))
+            finder.NotifyWindow(kNotifyClose, session_.strings.String(kRemovalStrCloseNotice));
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
         show();
     }
@@ -298,7 +302,8 @@ void UnInstallerDialog::BuildComposite() {
         const InstalledTitle& title = session_.titles[chosen[k]];
         QImage picture;
         if (!title.image.empty() && EntryStaysInside(title.image))
-            picture.load(Q(platform::JoinPath(session_.installFolder, title.image)));
+            picture = LoadSetupPicture(session_.folders.module,
+                                       platform::JoinPath(session_.installFolder, title.image));
         if (picture.isNull()) picture = portalPicture_;
         // Scaled into its cell keeping its proportions, centred.
         const QImage scaled =

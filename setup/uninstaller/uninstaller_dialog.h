@@ -20,6 +20,8 @@ class QTableWidget;
 
 namespace setup {
 
+class ControlFpai;
+
 enum RemovalPage {
     kRemovalWelcome = 0,
     kRemovalSelect = 1,
@@ -53,6 +55,7 @@ class UnInstallerDialog : public WizardWindow {
     QLabel *welcomeText = nullptr, *selectText = nullptr, *seriesLabel = nullptr;
     QPlainTextEdit* progressText = nullptr;
     QProgressBar* progressBar = nullptr;
+    ControlFpai* logo = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             platform::ScopedUi scoped(&ui);
             if (!session.Start(folders)) {
                 platform::MessageRequest message;
-                message.text = setup::kRemovalCannotRun;
+                message.text = session.strings.String(setup::kRemovalStrCannotRun);
                 message.caption = "UnInstaller";
                 message.icon = platform::Icon::Exclamation;
                 platform::Ui().ShowMessage(message);
@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
 #endif
         if (unattended) {
             if (!session.Start(folders)) {
-                std::fprintf(stderr, "UnInstaller: %s\n", setup::kRemovalCannotRun);
+                std::fprintf(stderr, "UnInstaller: %s\n",
+                             session.strings.String(setup::kRemovalStrCannotRun).c_str());
                 return 2;
             }
             status = RunUnattended(session, names);
