@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "platform/registry.h"
+#include "setup/common/crypt_profile.h"
+#include "setup/common/profile_key.h"
 #include "setup/installer/install_probe.h"
 #include "setup/uninstaller/removal_fixture.h"
 #include "setup/uninstaller/self_deletion.h"
@@ -215,6 +217,20 @@ TEST(Removal, EditedLogsNeverReachOutsideTheInstallation) {
     EXPECT_TRUE(Exists(f.userData + "/User.ini"));
     EXPECT_FALSE(Exists(f.userData + "/LocalUserFolder.log"));
     EXPECT_GE(session.errorCount, 9);
+}
+
+TEST(Removal, APortalProfileNamingNoPlainFolderTakesNoUserData) {
+    TwoTitles f(false);
+    setup::CryptProfile portal;
+    portal.Open(f.install + "/Portal.pro", setup::kProfileKey);
+    portal.SetText("LocalFolderVersion", "../..");
+    portal.Close();
+    setup::RemovalSession session;
+    ASSERT_TRUE(f.Start(session));
+    EXPECT_EQ(session.localDataFolder, "");
+    session.Remove();
+    EXPECT_EQ(session.progressLog.find("Local Settings"), std::string::npos);
+    EXPECT_TRUE(Exists(f.userData + "/User.ini"));
 }
 
 TEST(Removal, ScopeJudgesWhereAnEntryReallyLies) {
