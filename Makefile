@@ -65,11 +65,12 @@ bench:
 	cmake --build $(BUILD) --target engine_bench
 	$(BUILD)/bin/engine_bench
 
-# Pictures of the editor's controls and windows and of the setup wizard's pages, rendered offscreen into
-# out/screenshots.
+# Pictures of the editor's controls and windows and of the setup and removal wizards' pages, rendered
+# offscreen into out/screenshots.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/editor_screenshots out/screenshots $(CURDIR)/$(BUILD)/bin
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/installer_screenshots out/screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/uninstaller_screenshots out/screenshots
 
 gallery: build
 	./tools/gallery.sh $(BUILD)

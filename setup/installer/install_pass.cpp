@@ -25,20 +25,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// A registry key path of a script: below SOFTWARE, with no empty or relative level.
-bool SafeKeyPath(const std::string& path) {
-    if (path.rfind("SOFTWARE\\", 0) != 0) return false;
-    std::size_t from = 0;
-    while (from <= path.size()) {
-        std::size_t end = path.find('\\', from);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(from, end - from);
-        if (part.empty() || part == "." || part == "..") return false;
-        from = end + 1;
-    }
-    return true;
-}
-
 // A text for a desktop entry's Exec key: quoted, with the characters the key reserves escaped.
 std::string ExecArgument(const std::string& path) {
     std::string quoted = "\"";

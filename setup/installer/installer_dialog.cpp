@@ -5,16 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,49 +27,17 @@
 #include "setup/common/installer_pages.h"
 #include "setup/common/setup_picture.h"
 #include "setup/common/window_finder.h"
+#include "setup/common/wizard_look.h"
 
 namespace setup {
 
 namespace {
-
-// Geometry of the window: the picture at the left, the heading band above the page's controls.
-constexpr int kPictureWidth = 164;
-constexpr int kWidth = 560;
-constexpr int kHeight = 370;
-constexpr int kHeadingHeight = 48;
 
 const char* const kMenuChoices[] = {"全ユーザー共通のプログラムメニュー（推奨）",
                                     "全ユーザー共通のスタートメニュー", "現在のユーザーのプログラムメニュー",
                                     "現在のユーザーのスタートメニュー"};
 const char* const kDesktopChoices[] = {"全ユーザー共通のデスクトップ", "現在のユーザーのデスクトップ",
                                        "作成しない"};
-
-QString Q(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QFont Font(const FontSpec& spec) {
-    QFont font(Q(spec.face));
-    font.setPixelSize(spec.height > 0 ? spec.height : 13);
-    font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
-    return font;
-}
-
-QLabel* TextBox(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// Page texts use CR LF; the window shows LF.
-QString Shown(std::string text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
-    return Q(out);
-}
 
 std::string ExistingFolder(std::string path) {
     struct statvfs st;
@@ -84,7 +49,7 @@ std::string ExistingFolder(std::string path) {
 }  // namespace
 
 InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), texts_(InstallerPages()) {
+    : WizardWindow(parent), session_(session), texts_(InstallerPages()) {
     openDocument = [](const std::string& what) {
         const QString text = Q(what);
         QDesktopServices::openUrl(text.startsWith("http:") ? QUrl(text) : QUrl::fromLocalFile(text));
@@ -126,30 +91,21 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
 
 void InstallerDialog::Build() {
     const SetupScript& script = session_.script;
-    setFixedSize(kWidth, kHeight);
-    setFont(Font(script.normalFont));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    groups_ = new QStackedWidget(this);
-    groups_->setGeometry(kPictureWidth + 16, kHeadingHeight + 8, kWidth - kPictureWidth - 32,
-                         kHeight - kHeadingHeight - 64);
+    groups_ = SetUpWizardWindow(this, script.normalFont);
 
     welcomeGroup_ = new QWidget;
-    bodyText = TextBox(welcomeGroup_);
+    bodyText = WizardTextBox(welcomeGroup_);
     (new QVBoxLayout(welcomeGroup_))->addWidget(bodyText);
 
     licenseGroup_ = new QWidget;
     licenseText = new QPlainTextEdit(licenseGroup_);
     licenseText->setReadOnly(true);
-    licenseText->setFont(Font(script.BodyFont(script.licenseFont)));
+    licenseText->setFont(WizardFont(script.BodyFont(script.licenseFont)));
     (new QVBoxLayout(licenseGroup_))->addWidget(licenseText);
 
     hostGroup_ = new QWidget;
     auto* hostLayout = new QVBoxLayout(hostGroup_);
-    hostText = TextBox(hostGroup_);
+    hostText = WizardTextBox(hostGroup_);
     hostLayout->addWidget(hostText, 1);
     hostList = new QListWidget(hostGroup_);
     hostLayout->addWidget(hostList);
@@ -169,7 +125,7 @@ void InstallerDialog::Build() {
 
     destinationGroup_ = new QWidget;
     auto* destLayout = new QVBoxLayout(destinationGroup_);
-    destinationText = TextBox(destinationGroup_);
+    destinationText = WizardTextBox(destinationGroup_);
     destLayout->addWidget(destinationText, 1);
     destLayout->addWidget(new QLabel(QString::fromUtf8("インストール先："), destinationGroup_));
     auto* folderRow = new QHBoxLayout;
@@ -194,7 +150,7 @@ void InstallerDialog::Build() {
 
     readyGroup_ = new QWidget;
     auto* readyLayout = new QVBoxLayout(readyGroup_);
-    readyText = TextBox(readyGroup_);
+    readyText = WizardTextBox(readyGroup_);
     readyLayout->addWidget(readyText, 1);
     auto* menuRow = new QHBoxLayout;
     menuLabel_ = new QLabel(QString::fromUtf8("メニュー"), readyGroup_);
@@ -219,18 +175,11 @@ void InstallerDialog::Build() {
     desktopCheck->setChecked(true);
     readyLayout->addWidget(desktopCheck);
 
-    progressGroup_ = new QWidget;
-    auto* progressLayout = new QVBoxLayout(progressGroup_);
-    progressText = new QPlainTextEdit(progressGroup_);
-    progressText->setReadOnly(true);
-    progressLayout->addWidget(progressText, 1);
-    progressBar = new QProgressBar(progressGroup_);
-    progressBar->setRange(0, 100);
-    progressLayout->addWidget(progressBar);
+    progressGroup_ = WizardProgressGroup(progressText, progressBar);
 
     finishGroup_ = new QWidget;
     auto* finishLayout = new QVBoxLayout(finishGroup_);
-    finishText = TextBox(finishGroup_);
+    finishText = WizardTextBox(finishGroup_);
     finishLayout->addWidget(finishText, 1);
     helpCheck = new QCheckBox(Q(script.finishTextHelp), finishGroup_);
     helpCheck->setChecked(script.finishItemHelp != 0);
@@ -241,19 +190,14 @@ void InstallerDialog::Build() {
                            progressGroup_, finishGroup_})
         groups_->addWidget(group);
 
-    auto button = [this](const char* text, int x, int width) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setGeometry(x, kHeight - 44, width, 28);
-        b->setAutoDefault(false);
-        return b;
-    };
-    back = button("＜戻る（&B）", kWidth - 330, 100);
-    next = button("次へ（&N）＞", kWidth - 226, 100);
-    cancel = button("キャンセル", kWidth - 114, 100);
-    details = button("詳細を表示", kPictureWidth + 16, 100);
-    agree = button("同意します", kWidth - 226, 100);
-    disagree = button("同意しません", kWidth - 114, 100);
-    finish = button("完了", kWidth - 114, 100);
+    auto button = [this](const char* text, int x, int width) { return WizardButton(this, text, x, width); };
+    back = button("＜戻る（&B）", kWizardWidth - 330, 100);
+    next = button("次へ（&N）＞", kWizardWidth - 226, 100);
+    cancel = button("キャンセル", kWizardWidth - 114, 100);
+    details = button("詳細を表示", kWizardPictureWidth + 16, 100);
+    agree = button("同意します", kWizardWidth - 226, 100);
+    disagree = button("同意しません", kWizardWidth - 114, 100);
+    finish = button("完了", kWizardWidth - 114, 100);
     connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(agree, &QPushButton::clicked, this, [this] { Next(); });
     connect(back, &QPushButton::clicked, this, [this] { Back(); });
@@ -261,12 +205,8 @@ void InstallerDialog::Build() {
     connect(disagree, &QPushButton::clicked, this, [this] { Cancel(); });
     connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
     connect(details, &QPushButton::clicked, this, [this] { OpenLicence(); });
-    logo = new ControlFpai(this);
-    logo->setGeometry(12, kHeight - 48, kPictureWidth - 24, 36);
-    logo->Setup(kStrLogoAddress, session_.strings);
-    logo->SetLook(LogoBitmap(136), LogoBitmap(137), nullptr, Qt::white, 256);
-    // The window ends 14 pixels right of and below the Cancel button.
-    setFixedSize(cancel->geometry().right() + 1 + 14, cancel->geometry().bottom() + 1 + 14);
+    logo = WizardLogo(this, session_.strings, kStrLogoAddress, 136, 137);
+    FitWizardToCancel(this, cancel);
     folderEdit->setToolTip(folderEdit->text());
     connect(folderEdit, &QLineEdit::textChanged, folderEdit, &QLineEdit::setToolTip);
 }
@@ -439,7 +379,7 @@ void InstallerDialog::ShowPage(int page) {
             fontKey = script.finishFont;
             break;
     }
-    groups_->currentWidget()->setFont(Font(script.BodyFont(fontKey)));
+    groups_->currentWidget()->setFont(WizardFont(script.BodyFont(fontKey)));
     heading_ = Expanded("heading");
     focus->setFocus();
     update();
@@ -618,11 +558,8 @@ std::string InstallerDialog::FinishText() const {
 
 void InstallerDialog::Finish() {
     const std::string text = FinishText();
-    for (int title : {kStrContentManager, kStrFamilyProgram}) {
-        WindowFinder finder;
-        if (finder.FindNamedWindow(session_.strings.String(title)))
-            finder.NotifyWindow(kNotifyFinished, text);
-    }
+    NotifyFinished({session_.strings.String(kStrContentManager), session_.strings.String(kStrFamilyProgram)},
+                   text);
     const std::string& doc = session_.script.finishDoc;
     if (!doc.empty() && helpCheck->isChecked()) {
         if (doc.rfind("http:", 0) == 0) {
@@ -637,31 +574,8 @@ void InstallerDialog::Finish() {
 }
 
 void InstallerDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
     const QImage& picture = page_ == kPageWelcome || page_ == kPageFinish ? portalPicture_ : titlePicture_;
-    if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
-    painter.setPen(QColor(0xc0, 0xc0, 0xc0));
-    painter.drawLine(kPictureWidth, kHeadingHeight, width(), kHeadingHeight);
-    painter.drawLine(kPictureWidth, height() - 56, width(), height() - 56);
-    painter.setPen(Qt::black);
-    painter.setFont(Font(session_.script.titleFont));
-    painter.drawText(QRect(kPictureWidth + 16, 0, width() - kPictureWidth - 24, kHeadingHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Shown(heading_));
-}
-
-void InstallerDialog::reject() {
-    Cancel();
-}
-
-void InstallerDialog::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Cancel();
-}
-
-void InstallerDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
+    PaintWizardFrame(this, picture, session_.script.titleFont, heading_);
 }
 
 }  // namespace setup

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "setup/common/page_texts.h"
+#include "setup/common/wizard_look.h"
 #include "setup/installer/installer_session.h"
 
 class QCheckBox;
@@ -41,7 +42,7 @@ enum WizardPage {
     kPageFinish = 11,
 };
 
-class InstallerDialog : public QDialog {
+class InstallerDialog : public WizardWindow {
   public:
     // The session must have been started.
     explicit InstallerDialog(InstallerSession& session, QWidget* parent = nullptr);
@@ -49,7 +50,7 @@ class InstallerDialog : public QDialog {
     int Page() const { return page_; }
     void Next();
     void Back();
-    void Cancel();
+    void Cancel() override;
     void Finish();
     // The text Finish sends to the family's running programs.
     std::string FinishText() const;
@@ -71,9 +72,6 @@ class InstallerDialog : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build();

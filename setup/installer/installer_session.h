@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "setup/common/effective_names.h"
+#include "setup/common/install_logs.h"
 #include "setup/common/install_state.h"
 #include "setup/common/profile_keys.h"
 #include "setup/common/setup_folders.h"
@@ -25,11 +26,6 @@ namespace setup {
 constexpr int kMaxHosts = 50;
 // The progress log keeps at most this many bytes.
 constexpr std::size_t kProgressLogSize = 65536;
-// The portal log's file name.
-constexpr const char* kPortalLogFile = "Installer.pl1";
-constexpr const char* kTitleLogExtension = "tl1";
-// The registry key holding every portal's uninstall entry.
-constexpr const char* kUninstallRoot = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // How ClassifyFile decides a File entry.
 enum class FileDecision { Skip = 0, New = 1, Update = 2, Overwrite = 3 };
@@ -183,9 +179,6 @@ struct SearchRange {
     double Candidate(int i) const { return end - i * step; }
     std::string Text(double value) const;  // the text with the value written in
 };
-
-// A relative name without "." or ".." parts: joined to a folder, it stays inside that folder.
-bool EntryStaysInside(std::string_view name);
 
 // A text split at commas (at most `limit` parts).
 std::vector<std::string> SplitCommas(const std::string& text, std::size_t limit = 50);

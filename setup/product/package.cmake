@@ -5,7 +5,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 # The product: the module, the host, the image library and the data folders beside them.
 set(products shader.8bf shaderhost Shader.html help-object.png help-shaded.png)
-foreach(name Installer Rastra.dl ${products})
+# The setup program and the removal program it installs beside the product.
+foreach(name Installer UnInstaller Rastra.dl ${products})
     file(COPY ${BIN}/${name} DESTINATION ${OUT})
 endforeach()
 foreach(folder Style Texture Foreground)
@@ -15,15 +16,6 @@ foreach(name Installer.txt UnInstaller.txt License.txt)
     file(COPY ${SRC}/${name} DESTINATION ${OUT})
 endforeach()
 file(COPY ${BIN}/../product/Logo.png ${BIN}/../product/Icon.png DESTINATION ${OUT})
-
-# The removal program goes beside the product; until it is built a stand-in says so.
-if(EXISTS ${BIN}/UnInstaller)
-    file(COPY ${BIN}/UnInstaller DESTINATION ${OUT})
-else()
-    file(WRITE ${OUT}/UnInstaller "#!/bin/sh\necho 'UnInstaller: the removal program is not part of this build' >&2\nexit 1\n")
-    file(CHMOD ${OUT}/UnInstaller PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-         WORLD_READ WORLD_EXECUTE)
-endif()
 
 # The GIMP bridge, when it was built, under the install folder's own name: GIMP 2.10 runs a plug-in
 # that lies in a folder of the same name (the GIMP choice installs into <plug-ins>/Sheenova-Shader).

@@ -1,11 +1,14 @@
-// The installation package installed with Installer --unattended into a sandbox root.
+// The installation package installed with Installer --unattended into a sandbox root, and removed again
+// with the removal program it installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/registry.h"
 #include "platform/system_folders.h"
@@ -132,6 +135,40 @@ TEST_F(PackageInstall, TheGimpChoiceInstallsTheBridgeIntoGimpsPlugInFolderOnlyWh
     const std::vector<std::string> logged = LogItems(plugIn + "/Shader.tl1", "File");
     EXPECT_NE(std::find(logged.begin(), logged.end(), "Sheenova-Shader"), logged.end());
     EXPECT_FALSE(fs::exists(install)) << "nothing went to the stand-alone folder";
+}
+
+// Every file below the sandbox but the registry hives and the runtime folder (lock files).
+std::map<std::string, std::string> ProductFiles(const std::string& root) {
+    auto files = FilesBelow(root);
+    std::erase_if(files, [&](const auto& file) {
+        return file.first.rfind(root + "/registry/", 0) == 0 || file.first.rfind(root + "/run/", 0) == 0;
+    });
+    return files;
+}
+
+TEST_F(PackageInstall, TheInstalledRemovalProgramTakesTheProductAway) {
+    const auto before = ProductFiles(root.Path());
+    ASSERT_EQ(Install().status, 0);
+    const auto installed = ProductFiles(root.Path());
+    const std::string removal = "'" + install + "/UnInstaller' --unattended";
+
+    const Outcome dry = Execute(removal + " --test 2>&1");
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    EXPECT_NE(dry.output.find("\nshader.8bf\n"), std::string::npos) << dry.output;
+    EXPECT_NE(dry.output.find("\nRequire delete UnInstaller\n"), std::string::npos);
+    EXPECT_EQ(ProductFiles(root.Path()), installed) << "a dry run deletes nothing";
+
+    const Outcome real = Execute(removal + " 2>&1");
+    ASSERT_EQ(real.status, 0) << real.output;
+    // The program and its folder go after it has ended.
+    for (int i = 0; i < 250 && fs::exists(install); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(fs::exists(install));
+    EXPECT_EQ(ProductFiles(root.Path()), before);
+    EXPECT_FALSE(platform::RegistryKeyExists(
+        platform::RegistryHive::LocalMachine,
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sheenova-Shader"));
+    EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryHive::CurrentUser, "SOFTWARE\\Sheenova"));
 }
 
 }  // namespace
