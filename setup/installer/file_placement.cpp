@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "setup/common/decimal_text.h"
+#include "setup/common/file_in_use.h"
 #include "setup/installer/installer_session.h"
 
 namespace setup {
@@ -145,11 +146,7 @@ std::string InstallerSession::FileInUse() const {
         const FileClass c = ClassifyFile(entry);
         if (!c.valid || (c.decision != FileDecision::Update && c.decision != FileDecision::Overwrite))
             continue;
-        const int fd = open(c.destination.c_str(), O_RDWR | O_CLOEXEC);
-        // The family's programs hold a shared lock on the files they keep open.
-        const bool held = fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0;
-        if (fd >= 0) close(fd);
-        if (held) return c.destination;
+        if (FileHeldOpen(c.destination)) return c.destination;
     }
     return "";
 }

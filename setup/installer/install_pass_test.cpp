@@ -181,6 +181,9 @@ TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
     close(fd);
     f.StartSession(false);
     EXPECT_EQ(f.session.FileInUse(), "");
+    // A file this user may not write is replaced through a new file: no reason to wait.
+    chmod(held.c_str(), 0444);
+    EXPECT_EQ(f.session.FileInUse(), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/paths.h"
 #include "platform/profile_file.h"
+#include "setup/common/file_in_use.h"
 #include "setup/common/install_logs.h"
 #include "setup/common/setup_script.h"
 
@@ -138,12 +139,7 @@ std::string RemovalSession::FileInUse() const {
             if (!EntryStaysInside(item) || Shared(t, "File", item)) continue;
             const std::string path = platform::JoinPath(installFolder, item);
             if (!IsFile(path)) continue;
-            // The family's programs hold a shared lock on the files they keep open. Only a refused lock
-            // means "in use": a file this user may not write is no reason to wait.
-            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
-            if (fd >= 0) close(fd);
-            if (held) return path;
+            if (FileHeldOpen(path)) return path;
         }
     }
     return "";
