@@ -138,28 +138,32 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     const WindowDivider divide(uint64_t(2 * rad + 1));
 
     const std::size_t rowBytes = std::size_t(W) * 4;
-    for (int y = 0; y < H; ++y)
-        std::memcpy(heightGrid.Pixel(y, 0), distanceGrid.Pixel(y, 0), rowBytes);
+    Rows(0, H, false, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(heightGrid.Rows(y, 0, 0), distanceGrid.Rows(y, 0, 0), rowBytes);
+    });
 
     columnSums.Resize(W, false);
     uint64_t* colsum = columnSums.As<uint64_t>();
     monitor.Begin(start, end, 4 * H);
     int32_t largest = 0;
     for (int iteration = 0; iteration < 2; ++iteration) {
-        // Horizontal: height -> scratch.
-        for (int y = 0; y < H; ++y) {
-            const uint32_t* in = heightGrid.PixelAs<uint32_t>(y, 0);
-            uint32_t* out = scratchGrid.PixelAs<uint32_t>(y, 0);
-            uint64_t S = 0;
-            for (int x = 0; x <= rad && x < W; ++x)
-                S += in[x];
-            for (int x = 0; x < W; ++x) {
-                out[x] = static_cast<uint32_t>(divide(S));
-                if (x - rad >= 0) S -= in[x - rad];
-                if (x + rad + 1 < W) S += in[x + rad + 1];
+        // Horizontal: height -> scratch, each row on its own.
+        const bool done = Rows(0, H, true, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const uint32_t* in = heightGrid.RowsAs<uint32_t>(y, 0, 0);
+                uint32_t* out = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                uint64_t S = 0;
+                for (int x = 0; x <= rad && x < W; ++x)
+                    S += in[x];
+                for (int x = 0; x < W; ++x) {
+                    out[x] = static_cast<uint32_t>(divide(S));
+                    if (x - rad >= 0) S -= in[x - rad];
+                    if (x + rad + 1 < W) S += in[x + rad + 1];
+                }
             }
-            if (!monitor.Continue()) return kCancelled;
-        }
+        });
+        if (!done) return kCancelled;
         // Vertical: scratch -> height, with a row of running column sums.
         std::fill(colsum, colsum + W, uint64_t(0));
         for (int y = 0; y <= rad && y < H; ++y) {
@@ -219,15 +223,16 @@ int Renderer::BevelProfile(const RenderRequest& r, int start, int end) {
     stageCode = kStageProfileMap;
     const int W = heightGrid.Width(), H = heightGrid.Height();
     monitor.Begin(start, end, H);
-    for (int y = 0; y < H; ++y) {
-        int32_t* row = heightGrid.PixelAs<int32_t>(y, 0);
-        for (int x = 0; x < W; ++x) {
-            const int32_t t = row[x];
-            if (t != 0) row[x] = P[std::min(t, L)];
+    const bool done = Rows(0, H, true, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            int32_t* row = heightGrid.RowsAs<int32_t>(y, 0, 0);
+            for (int x = 0; x < W; ++x) {
+                const int32_t t = row[x];
+                if (t != 0) row[x] = P[std::min(t, L)];
+            }
         }
-        if (!monitor.Continue()) return kCancelled;
-    }
-    return kDone;
+    });
+    return done ? kDone : kCancelled;
 }
 
 int32_t Renderer::ProfileAt(int64_t t) {
@@ -251,15 +256,17 @@ void Renderer::MeltEdge(const RenderRequest& r) {
     }
     const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
-    for (int j = kGridMargin; j <= H - kGridMargin - 1; ++j) {
-        const int32_t* dist = distanceGrid.PixelAs<int32_t>(j, 0);
-        const int32_t* height = heightGrid.PixelAs<int32_t>(j, 0);
-        uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
-        for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
-            uint8_t& coverage = m[i - kGridMargin];
-            const int64_t hv = height[i];
-            if (coverage != 0 && dist[i] < t && hv < h1)
-                coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
+    Rows(kGridMargin, H - kGridMargin, false, [&](int first, int last) {
+        for (int j = first; j < last; ++j) {
+            const int32_t* dist = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            const int32_t* height = heightGrid.RowsAs<int32_t>(j, 0, 0);
+            uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
+            for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
+                uint8_t& coverage = m[i - kGridMargin];
+                const int64_t hv = height[i];
+                if (coverage != 0 && dist[i] < t && hv < h1)
+                    coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
+            }
         }
-    }
+    });
 }
