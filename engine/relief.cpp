@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/bevel_curve.h"
 #include "engine/renderer.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int32_t kDiagonalStep = 362;    // trunc(256 * sqrt 2)
 constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
+// Columns of the smoothing's vertical pass that one worker takes together (whole cache lines).
+constexpr int kSumColumns = 64;
 
 // Exact unsigned 32-bit division by a divisor fixed for a whole pass: the 64-bit reciprocal
 // ceil(2^64 / d) gives the true quotient for every 32-bit numerator.
@@ -164,33 +167,53 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
             }
         });
         if (!done) return kCancelled;
-        // Vertical: scratch -> height, with a row of running column sums.
-        std::fill(colsum, colsum + W, uint64_t(0));
-        for (int y = 0; y <= rad && y < H; ++y) {
-            const uint32_t* in = scratchGrid.PixelAs<uint32_t>(y, 0);
-            for (int x = 0; x < W; ++x)
-                colsum[x] += in[x];
-        }
+        // Vertical: scratch -> height, with a running sum for every column of [x0, x1); one step of
+        // the monitor per row when `stepRows`.
         const bool last = iteration == 1;
-        for (int y = 0; y < H; ++y) {
-            int32_t* out = heightGrid.PixelAs<int32_t>(y, 0);
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<int32_t>(divide(colsum[x]));
-            if (last)
-                for (int x = 0; x < W; ++x)
-                    largest = std::max(largest, out[x]);
-            if (y - rad >= 0) {
-                const uint32_t* sub = scratchGrid.PixelAs<uint32_t>(y - rad, 0);
-                for (int x = 0; x < W; ++x)
-                    colsum[x] -= sub[x];
+        auto vertical = [&](int x0, int x1, bool stepRows, int32_t& found) {
+            std::fill(colsum + x0, colsum + x1, uint64_t(0));
+            for (int y = 0; y <= rad && y < H; ++y) {
+                const uint32_t* in = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                for (int x = x0; x < x1; ++x)
+                    colsum[x] += in[x];
             }
-            if (y + rad + 1 < H) {
-                const uint32_t* add = scratchGrid.PixelAs<uint32_t>(y + rad + 1, 0);
-                for (int x = 0; x < W; ++x)
-                    colsum[x] += add[x];
+            for (int y = 0; y < H; ++y) {
+                int32_t* out = heightGrid.RowsAs<int32_t>(y, 0, 0);
+                for (int x = x0; x < x1; ++x)
+                    out[x] = static_cast<int32_t>(divide(colsum[x]));
+                if (last)
+                    for (int x = x0; x < x1; ++x)
+                        found = std::max(found, out[x]);
+                if (y - rad >= 0) {
+                    const uint32_t* sub = scratchGrid.RowsAs<uint32_t>(y - rad, 0, 0);
+                    for (int x = x0; x < x1; ++x)
+                        colsum[x] -= sub[x];
+                }
+                if (y + rad + 1 < H) {
+                    const uint32_t* add = scratchGrid.RowsAs<uint32_t>(y + rad + 1, 0, 0);
+                    for (int x = x0; x < x1; ++x)
+                        colsum[x] += add[x];
+                }
+                if (stepRows && !monitor.Continue()) return false;
             }
-            if (!monitor.Continue()) return kCancelled;
+            return true;
+        };
+        bool columnsDone;
+        if (workers.Threads() > 1) {
+            // Columns are independent of each other: the workers take bands of them, and the monitor
+            // makes its row steps as the columns are done.
+            std::mutex largestLock;
+            const int bands = (W + kSumColumns - 1) / kSumColumns;
+            columnsDone = workers.Run(0, bands, monitor, H, [&](int first, int end) {
+                int32_t found = 0;
+                vertical(first * kSumColumns, std::min(W, end * kSumColumns), false, found);
+                const std::lock_guard<std::mutex> lock(largestLock);
+                largest = std::max(largest, found);
+            });
+        } else {
+            columnsDone = vertical(0, W, true, largest);
         }
+        if (!columnsDone) return kCancelled;
     }
     M = std::max(largest, 1);
     return kDone;
