@@ -97,9 +97,9 @@ void PreviewRender(benchmark::State& state) {
     SetPerPixelCounters(state, double(object.Pixels()), base);
 }
 
-// Milliseconds of wall time of each stage and of the whole render, and the CPU time of the process
-// during the render (all threads), for the like-for-like style (0) or Stone (1) on one thread or on
-// all cores (0). The stages run in the order a render runs them.
+// Milliseconds of wall time and of CPU time (the process's, all threads) of each stage, for the
+// like-for-like style (0) or Stone (1) on one thread or on all cores (0). The stages run in the order
+// a render runs them. On a busy machine the CPU times tell what the wall times cannot.
 void StageTimes(benchmark::State& state) {
     const int megapixels = static_cast<int>(state.range(0));
     const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : platform::ThreadCount();
@@ -116,21 +116,23 @@ void StageTimes(benchmark::State& state) {
     const std::vector<uint8_t> mask(object.mask.Lock(), object.mask.Lock() + object.mask.TotalBytes());
     const char* names[] = {"distance", "smooth", "profile", "texture",
                            "melt",     "shadow", "shade",   "composite"};
-    double totals[std::size(names)] = {};
-    double cpu = 0;
+    double totals[std::size(names)] = {}, cpuTotals[std::size(names)] = {};
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(object.picture.Lock(), picture.data(), picture.size());
         std::memcpy(object.mask.Lock(), mask.data(), mask.size());
         const RenderRequest& r = object.request;
         state.ResumeTiming();
-        const double cpuStart = CpuSeconds();
         auto clock = Clock::now();
+        double cpuClock = CpuSeconds();
         int stage = 0;
         auto lap = [&] {
             const auto now = Clock::now();
-            totals[stage++] += std::chrono::duration<double, std::milli>(now - clock).count();
+            const double cpuNow = CpuSeconds();
+            totals[stage] += std::chrono::duration<double, std::milli>(now - clock).count();
+            cpuTotals[stage++] += (cpuNow - cpuClock) * 1000;
             clock = now;
+            cpuClock = cpuNow;
         };
         renderer.DistanceTransform(r, 0, 3);
         lap();
@@ -148,12 +150,12 @@ void StageTimes(benchmark::State& state) {
         lap();
         renderer.ShadowComposite(r);
         lap();
-        cpu += CpuSeconds() - cpuStart;
     }
     const double n = double(state.iterations());
-    for (std::size_t i = 0; i < std::size(names); ++i)
+    for (std::size_t i = 0; i < std::size(names); ++i) {
         state.counters[std::string(names[i]) + "_ms"] = totals[i] / n;
-    state.counters["cpu_ms"] = cpu * 1000 / n;
+        state.counters[std::string(names[i]) + "_cpu_ms"] = cpuTotals[i] / n;
+    }
     state.SetLabel(std::string(stone ? "Stone" : "like-for-like") + ", " + std::to_string(threads) +
                    " threads");
 }

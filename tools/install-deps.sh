@@ -2,8 +2,8 @@
 # Installs the Debian packages a make goal needs, only those that are missing:
 #   tools/install-deps.sh demo    compiler, CMake, Ninja and the image libraries (shaderhost and the demo)
 #   tools/install-deps.sh test    the same with GoogleTest, Qt and the setup programs' Japanese font
-#   tools/install-deps.sh bench   the same as demo with Google Benchmark, and numpy and Pillow to make the
-#                                 inputs of bench/host_bench.sh
+#   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy and Pillow to make the
+#                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
 #   tools/install-deps.sh [all]   everything but the fuzzing tools
 # With --list first, the packages are printed and nothing is installed.
@@ -13,11 +13,13 @@ if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev"
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
+# The programs bench/host_bench.sh compares against: only the bench goal installs them.
+PEER_PKGS="gmic gegl imagemagick"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 case "${1:-all}" in
     demo) PKGS="$BUILD_PKGS" ;;
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
-    bench) PKGS="$BUILD_PKGS $BENCH_PKGS" ;;
+    bench) PKGS="$BUILD_PKGS $BENCH_PKGS $PEER_PKGS" ;;
     fuzz) PKGS="$BUILD_PKGS $FUZZ_PKGS" ;;
     all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS" ;;
     *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz or all)" >&2; exit 2 ;;
