@@ -46,7 +46,8 @@ struct Object : RenderFixture {
             for (int x = 0; x < width; ++x) {
                 uint8_t* p = picture.Pixel(y, x);
                 p[0] = uint8_t(3 * x + y), p[1] = uint8_t(5 * y), p[2] = uint8_t(x * y);
-                const double disc = width * 0.3 - std::hypot(x + 0.5 - width * 0.4, y + 0.5 - height * 0.5);
+                const double disc =
+                    std::min(width, height) * 0.3 - std::hypot(x + 0.5 - width * 0.4, y + 0.5 - height * 0.5);
                 const double bar =
                     std::min(height * 0.12 - std::abs(y + 0.5 - height * 0.55), width * 0.85 - x);
                 *mask.Pixel(y, x) = uint8_t(std::clamp(std::max(disc, bar) + 0.5, 0.0, 1.0) * 255.0 + 0.5);
@@ -128,7 +129,7 @@ TEST(ParallelRender, EveryThreadCountGivesTheBytesAndProgressOfOneThread) {
              r.Base = 8, r.BevelRvs = 1, r.Solarization = 90, r.GammaG = 40;
              r.shadowWeight = Scale256(50), r.ShadowDif = 20, r.ShadowDist = 50;
              r.ShadowEnableMain = r.ShadowEnableSub = 1;
-             r.updateX0 = 11, r.updateY0 = 7, r.updateX1 = 90, r.updateY1 = 61;
+             r.updateX0 = 11, r.updateY0 = 7, r.updateX1 = 390, r.updateY1 = 61;
          }},
     };
     for (const Case& c : cases) {
@@ -137,8 +138,9 @@ TEST(ParallelRender, EveryThreadCountGivesTheBytesAndProgressOfOneThread) {
         std::vector<int> expectedPosts;
         for (int threads : {1, 2, 7}) {
             SCOPED_TRACE(testing::Message() << threads << " threads");
-            // Odd sizes: bands end anywhere.
-            Object o(131, 97);
+            // Odd sizes: bands end anywhere; wide enough for a block of every thread in the distance
+            // sweeps.
+            Object o(483, 97);
             c.set(o);
             Renderer r(threads);
             Sink sink;

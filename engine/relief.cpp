@@ -1,9 +1,11 @@
 // Relief: the object's coverage becomes a height field in 1/256 pixel.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/bevel_curve.h"
 #include "engine/renderer.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int32_t kDiagonalStep = 362;    // trunc(256 * sqrt 2)
 constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
+// Rows of a distance sweep that a worker takes together.
+constexpr int kSweepRows = 16;
 // Columns of the smoothing's vertical pass that one worker takes together (whole cache lines).
 constexpr int kSumColumns = 64;
 
@@ -56,6 +60,56 @@ const int32_t* DistanceStepTable() {
     return table;
 }
 
+bool Renderer::SweepWavefront(int rows, int cells,
+                              const std::function<void(int, int, int, int32_t&)>& cellsOfRow,
+                              int32_t& largest) {
+    // The row's cells are cut into one block per thread, the rows into bands; the item (band, block)
+    // waits for (band, block - 1) and (band - 1, block). The workers take items in order, so whatever
+    // an item waits for is running or done: the wave moves down the rows, one block behind the other.
+    const int blocks = std::clamp(cells / 64, 1, workers.Threads());
+    const int bands = (rows + kSweepRows - 1) / kSweepRows;
+    std::vector<std::atomic<int>> bandsDone(static_cast<std::size_t>(blocks));
+    std::atomic<bool> abandoned{false};
+    std::mutex largestLock;
+    auto waitFor = [&](int block, int value) {
+        for (int seen = bandsDone[block].load(std::memory_order_acquire); seen < value && !abandoned;
+             seen = bandsDone[block].load(std::memory_order_acquire))
+            bandsDone[block].wait(seen, std::memory_order_acquire);
+    };
+    return workers.Run(
+        0, bands * blocks, monitor, rows,
+        [&](int first, int end) {
+            for (int item = first; item < end; ++item) {
+                const int band = item / blocks, block = item % blocks;
+                if (block > 0) waitFor(block - 1, band + 1);
+                waitFor(block, band);
+                if (abandoned) return;
+                int32_t found = 0;
+                try {
+                    const int k0 = int(int64_t(cells) * block / blocks),
+                              k1 = int(int64_t(cells) * (block + 1) / blocks);
+                    for (int n = band * kSweepRows; n < std::min(rows, (band + 1) * kSweepRows); ++n)
+                        cellsOfRow(n, k0, k1, found);
+                } catch (...) {
+                    // Nothing that waits for this item may wait for ever.
+                    abandoned = true;
+                    for (std::atomic<int>& done : bandsDone) {
+                        done.store(INT_MAX, std::memory_order_release);
+                        done.notify_all();
+                    }
+                    throw;
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(largestLock);
+                    largest = std::max(largest, found);
+                }
+                bandsDone[block].store(band + 1, std::memory_order_release);
+                bandsDone[block].notify_all();
+            }
+        },
+        1);
+}
+
 int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     stageCode = kStageDistance;
     const int w = r.workX1 - r.workX0, h = r.workY1 - r.workY0;
@@ -64,14 +118,16 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     const int rowInts = distanceGrid.Stride() / 4;
 
     // Initial values: coverage scaled to 256 inside the work rectangle, 0 in the margin.
-    for (int j = 0; j < H; ++j) {
-        int32_t* row = distanceGrid.PixelAs<int32_t>(j, 0);
-        std::fill(row, row + W, 0);
-        if (j < kGridMargin || j >= h + kGridMargin) continue;
-        const uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
-        for (int i = 0; i < w; ++i)
-            row[i + kGridMargin] = m[i] * 256 / 255;
-    }
+    Rows(0, H, false, [&](int first, int last) {
+        for (int j = first; j < last; ++j) {
+            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            std::fill(row, row + W, 0);
+            if (j < kGridMargin || j >= h + kGridMargin) continue;
+            const uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
+            for (int i = 0; i < w; ++i)
+                row[i + kGridMargin] = m[i] * 256 / 255;
+        }
+    });
 
     stageCode = kStageDistanceSweep;
     monitor.Begin(start, end, 4 * h - 4);
@@ -81,52 +137,64 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
         int sx, sy;
     };
     const Sweep sweeps[4] = {{+1, +1}, {-1, +1}, {-1, -1}, {+1, -1}};
-    for (int s = 0; s < 4; ++s) {
+    // Cells k0 .. k1 - 1 (in sweep order) of the sweep's row n. A cell reads only the cell before it in
+    // its row and the row before it, so any order that finishes those first gives the same values.
+    auto sweepRow = [&](int s, int n, int k0, int k1, int32_t& found) {
         const int sx = sweeps[s].sx, sy = sweeps[s].sy;
         const bool first = s == 0, last = s == 3;
         const int iStart = sx > 0 ? 11 : w + 9;
         const int jStart = sy > 0 ? 11 : h + 9;
-        for (int n = 0; n < h - 1; ++n) {
-            const int j = jStart + n * sy;
-            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
-            const int32_t* back = row - sy * rowInts;  // the row one step back in y
-            for (int k = 0, i = iStart; k < w - 1; ++k, i += sx) {
-                const int32_t v = row[i];
-                if (v < 256) continue;
-                int32_t c = first ? INT_MAX : v;
-                const int32_t a = row[i - sx], b = back[i - sx], d = back[i];
-                c = std::min(c, a + 256);
-                c = std::min(c, b + kDiagonalStep);
-                c = std::min(c, d + 256);
-                // Refine along the edge between the straight and the diagonal neighbour.
-                int32_t mval, lowVal;
-                const int32_t highStart = d + 256;
-                if (a + 256 < d + 256) {
-                    mval = a;
-                    lowVal = a + 256;
-                } else {
-                    mval = d;
-                    lowVal = d + 256;
-                }
-                int32_t highVal = highStart;
-                int32_t lo = 0, hi = 256;
-                const int32_t e = b - mval;
-                for (int it = 0; it < 4; ++it) {
-                    const int32_t mid = (lo + hi) / 2;
-                    const int32_t f = T[mid] + (e * mid) / 256 + mval;
-                    c = std::min(c, f);
-                    if (lowVal < highVal) {
-                        hi = mid;
-                        highVal = f;
-                    } else {
-                        lo = mid;
-                        lowVal = f;
-                    }
-                }
-                c = std::min(c, kMaxDistance);
-                row[i] = c;
-                if (last) m0 = std::max(m0, c);
+        const int j = jStart + n * sy;
+        int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
+        const int32_t* back = row - sy * rowInts;  // the row one step back in y
+        for (int k = k0, i = iStart + k0 * sx; k < k1; ++k, i += sx) {
+            const int32_t v = row[i];
+            if (v < 256) continue;
+            int32_t c = first ? INT_MAX : v;
+            const int32_t a = row[i - sx], b = back[i - sx], d = back[i];
+            c = std::min(c, a + 256);
+            c = std::min(c, b + kDiagonalStep);
+            c = std::min(c, d + 256);
+            // Refine along the edge between the straight and the diagonal neighbour.
+            int32_t mval, lowVal;
+            const int32_t highStart = d + 256;
+            if (a + 256 < d + 256) {
+                mval = a;
+                lowVal = a + 256;
+            } else {
+                mval = d;
+                lowVal = d + 256;
             }
+            int32_t highVal = highStart;
+            int32_t lo = 0, hi = 256;
+            const int32_t e = b - mval;
+            for (int it = 0; it < 4; ++it) {
+                const int32_t mid = (lo + hi) / 2;
+                const int32_t f = T[mid] + (e * mid) / 256 + mval;
+                c = std::min(c, f);
+                if (lowVal < highVal) {
+                    hi = mid;
+                    highVal = f;
+                } else {
+                    lo = mid;
+                    lowVal = f;
+                }
+            }
+            c = std::min(c, kMaxDistance);
+            row[i] = c;
+            if (last) found = std::max(found, c);
+        }
+    };
+    for (int s = 0; s < 4; ++s) {
+        if (workers.Threads() > 1 && h > 1 && w > 1) {
+            if (!SweepWavefront(
+                    h - 1, w - 1,
+                    [&](int n, int k0, int k1, int32_t& found) { sweepRow(s, n, k0, k1, found); }, m0))
+                return kCancelled;
+            continue;
+        }
+        for (int n = 0; n < h - 1; ++n) {
+            sweepRow(s, n, 0, w - 1, m0);
             if (!monitor.Continue()) return kCancelled;
         }
     }

@@ -38,7 +38,7 @@ void WorkerPool::Start() {
 }
 
 bool WorkerPool::Run(int begin, int end, ProgressMonitor& monitor, int64_t steps,
-                     const std::function<void(int, int)>& body) {
+                     const std::function<void(int, int)>& body, int band) {
     const int64_t items = int64_t(end) - begin;
     if (items <= 0) return true;
     if (threads_ <= 1 || busy_ || items == 1) return RunHere(begin, end, monitor, steps, body);
@@ -51,7 +51,7 @@ bool WorkerPool::Run(int begin, int end, ProgressMonitor& monitor, int64_t steps
     job_.body = &body;
     job_.next = begin;
     job_.end = end;
-    job_.band = BandSize(items, threads_);
+    job_.band = band > 0 ? band : BandSize(items, threads_);
     job_.open = true;
     ++generation_;
     wake_.notify_all();

@@ -33,10 +33,12 @@ class WorkerPool {
 
     // Calls body(first, last) for bands of the items [begin, end) and makes `steps` calls of
     // monitor.Continue() spread over them in proportion to the finished items (one per item when steps
-    // equals the item count; none for 0). False when the monitor said cancel: bands not yet begun are
-    // skipped. A band that throws stops the job, and its exception is thrown here once the job is over.
+    // equals the item count; none for 0). Bands hold `band` items (0: a size fitted to the job) and are
+    // handed out in the order of their items, so a band may wait for an earlier one. False when the
+    // monitor said cancel: bands not yet begun are skipped. A band that throws stops the job, and its
+    // exception is thrown here once the job is over.
     bool Run(int begin, int end, ProgressMonitor& monitor, int64_t steps,
-             const std::function<void(int, int)>& body);
+             const std::function<void(int, int)>& body, int band = 0);
 
   private:
     struct Job {
