@@ -215,4 +215,63 @@ TEST(ParallelRender, ACancelFromAnotherThreadStopsAThreadedRender) {
     EXPECT_EQ(Bytes(fresh.picture), Bytes(serial.picture));
 }
 
+TEST(ParallelRender, APreviewAfterACancelledRenderReusesNothingItLeftHalfDone) {
+    // A preview, then a render of the same picture cancelled half-way through a stage, then the preview
+    // again: it must look as a fresh renderer's preview.
+    // Cancelled `after` steps past the first step that posted `from`.
+    struct Case {
+        const char* name;
+        void (*set)(RenderRequest&);
+        int from, after;
+    } cases[] = {
+        {"cancelled in the smoothing", [](RenderRequest& r) { r.Base = 10; }, 3, 100},
+        {"cancelled while the shadow darkens the see-through copy",
+         [](RenderRequest& r) {
+             r.opacity = Scale256(50);
+             r.shadowWeight = Scale256(70), r.ShadowDif = 3, r.ShadowDist = 30, r.ShadowEnableMain = 1;
+         },
+         62, 50},
+    };
+    for (const Case& c : cases) {
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            Object o(200, 150), fresh(200, 150);
+            c.set(o.request);
+            c.set(fresh.request);
+            const std::vector<uint8_t> picture = Bytes(o.picture), mask = Bytes(o.mask);
+            auto restore = [&] {
+                std::memcpy(o.picture.Lock(), picture.data(), picture.size());
+                std::memcpy(o.mask.Lock(), mask.data(), mask.size());
+            };
+            Renderer r(threads);
+            RenderRequest preview = o.request;
+            preview.preview = 1;
+            ASSERT_EQ(r.Render(preview, 0, 100), kDone);
+            restore();
+
+            Sink sink;
+            int steps = -1;
+            sink.onPump = [&] {
+                if (steps < 0 && !sink.posted.empty() && sink.posted.back() >= c.from) steps = 0;
+                if (steps >= 0 && steps++ == c.after) sink.cancel = 1;
+            };
+            r.SetProgress(&sink, 2026, &sink.cancel);
+            RenderRequest document = o.request;
+            ASSERT_EQ(r.Render(document, 0, 100), kCancelled);
+            r.SetProgress(nullptr, 2026, nullptr);
+            restore();
+
+            preview = o.request;
+            preview.preview = 1;
+            ASSERT_EQ(r.Render(preview, 0, 100), kDone);
+            Renderer one(1);
+            RenderRequest expected = fresh.request;
+            expected.preview = 1;
+            ASSERT_EQ(one.Render(expected, 0, 100), kDone);
+            EXPECT_TRUE(Bytes(o.picture) == Bytes(fresh.picture));
+            EXPECT_TRUE(Bytes(o.mask) == Bytes(fresh.mask));
+        }
+    }
+}
+
 }  // namespace

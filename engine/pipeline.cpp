@@ -2,6 +2,7 @@
 // render's results in previews whose inputs did not change.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/renderer.h"
 
@@ -75,6 +76,21 @@ int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) 
 }
 
 int Renderer::Render(RenderRequest& r, int start, int end) {
+    // A render that does not complete (cancelled, or out of memory) may leave any grid half rebuilt:
+    // nothing of it may be reused, so the previous request is forgotten unless this one completes.
+    struct ForgetUnlessDone {
+        RenderRequest& previous;
+        bool done = false;
+        ~ForgetUnlessDone() {
+            if (!done) std::memset(&previous, 0, sizeof previous);
+        }
+    } forget{previous};
+    const int result = RenderStages(r, start, end);
+    forget.done = result == kDone;
+    return result;
+}
+
+int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     stageCode = kStageStart;
     auto P = [&](int n) { return start + static_cast<int>(int64_t(end - start) * n / 100); };
     IMAGE& image = *r.image;

@@ -17,7 +17,7 @@ constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
 // Rows of a distance sweep that a worker takes together.
 constexpr int kSweepRows = 16;
 // Columns of the smoothing's vertical pass that one worker takes together (whole cache lines).
-constexpr int kSumColumns = 64;
+constexpr int kSumColumns = 512;
 
 // Exact unsigned 32-bit division by a divisor fixed for a whole pass: the 64-bit reciprocal
 // ceil(2^64 / d) gives the true quotient for every 32-bit numerator.

@@ -104,6 +104,7 @@ class Renderer {
     bool heightsRenewed = true;  // the height grid was rebuilt or restored in this render
 
   private:
+    int RenderStages(RenderRequest& r, int start, int end);
     // The rows [begin, end) through body(first, last) on the workers, one monitor step per row when
     // `progress` is set: false when cancelled.
     bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {

@@ -127,6 +127,9 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
     stageCode = kStageShadow + 4;
     if (!shadowRect.Empty() && r.opacity < 256 && sourceCopy.HasContent()) {
         const int m = shadowMargin;
+        // From the first darkened row on, the copy is no longer the picture: a render that stops half-way
+        // leaves it to be copied again.
+        sourceCopyStale = true;
         monitor.Begin(start, end, shadowRect.Height());
         const bool done = Rows(shadowRect.y0, shadowRect.y1, true, [&](int first, int last) {
             for (int y = first; y < last; ++y) {
@@ -142,7 +145,6 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
             }
         });
         if (!done) return kCancelled;
-        sourceCopyStale = true;
     }
     stageCode = kStageShadow + 5;
     return kDone;

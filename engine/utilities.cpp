@@ -52,7 +52,7 @@ void Bands(WorkerPool* workers, int count, const std::function<void(int, int)>& 
 
 // Byte columns the vertical pass hands out together: whole cache lines, so that no two threads write
 // the same one.
-constexpr int kColumnBand = 256;
+constexpr int kColumnBand = 1024;
 
 // One horizontal and one vertical pass over `image`, through `scratch` and the column sums. Rows of the
 // horizontal pass and byte columns of the vertical pass are independent of each other.
