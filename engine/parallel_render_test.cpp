@@ -215,6 +215,28 @@ TEST(ParallelRender, ACancelFromAnotherThreadStopsAThreadedRender) {
     EXPECT_EQ(Bytes(fresh.picture), Bytes(serial.picture));
 }
 
+TEST(ParallelRender, ARenderAskedForFromAPumpedMessageIsRefused) {
+    // While the document renders on the workers, a pumped message asks the same renderer for a preview
+    // of another picture: refused, and the document comes out as it would alone.
+    Object o(300, 200), alone(300, 200), other(120, 90);
+    Renderer r(2);
+    Sink sink;
+    int nested = 0;
+    sink.onPump = [&] {
+        if (nested != 0) return;
+        RenderRequest preview = other.request;
+        preview.preview = 1;
+        nested = r.Render(preview, 0, 100);
+    };
+    r.SetProgress(&sink, 2026, &sink.cancel);
+    ASSERT_EQ(r.Render(o.request, 0, 100), kDone);
+    EXPECT_EQ(nested, kCancelled);
+    EXPECT_FALSE(r.Rendering());
+    Renderer one(1);
+    ASSERT_EQ(one.Render(alone.request, 0, 100), kDone);
+    EXPECT_TRUE(Bytes(o.picture) == Bytes(alone.picture));
+}
+
 TEST(ParallelRender, APreviewAfterACancelledRenderReusesNothingItLeftHalfDone) {
     // A preview, then a render of the same picture cancelled half-way through a stage, then the preview
     // again: it must look as a fresh renderer's preview.

@@ -76,17 +76,23 @@ int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) 
 }
 
 int Renderer::Render(RenderRequest& r, int start, int end) {
+    // A message pumped during a render may ask this renderer for another one (a preview requested
+    // while the document renders): it would change the grids under the running render and its
+    // workers, so it is refused as cancelled and touches nothing.
+    if (rendering_) return kCancelled;
     // A render that does not complete (cancelled, or out of memory) may leave any grid half rebuilt:
     // nothing of it may be reused, so the previous request is forgotten unless this one completes.
-    struct ForgetUnlessDone {
-        RenderRequest& previous;
+    struct Running {
+        Renderer& renderer;
         bool done = false;
-        ~ForgetUnlessDone() {
-            if (!done) std::memset(&previous, 0, sizeof previous);
+        explicit Running(Renderer& renderer) : renderer(renderer) { renderer.rendering_ = true; }
+        ~Running() {
+            renderer.rendering_ = false;
+            if (!done) std::memset(&renderer.previous, 0, sizeof renderer.previous);
         }
-    } forget{previous};
+    } running{*this};
     const int result = RenderStages(r, start, end);
-    forget.done = result == kDone;
+    running.done = result == kDone;
     return result;
 }
 

@@ -68,8 +68,10 @@ class Renderer {
     void ShadowComposite(const RenderRequest& r);
 
     // Runs every stage in order: 1 done, -1 cancelled. The rectangles are clipped to the image in place.
-    // Out of memory arrives as a thrown -1.
+    // Out of memory arrives as a thrown -1. Asked again while it runs (from a pumped message), it
+    // answers -1 at once.
     int Render(RenderRequest& r, int start, int end);
+    bool Rendering() const { return rendering_; }
 
     int stageCode = kStageStart;
     ProgressMonitor monitor;
@@ -105,6 +107,7 @@ class Renderer {
 
   private:
     int RenderStages(RenderRequest& r, int start, int end);
+    bool rendering_ = false;
     // The rows [begin, end) through body(first, last) on the workers, one monitor step per row when
     // `progress` is set: false when cancelled.
     bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {
