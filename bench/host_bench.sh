@@ -65,7 +65,7 @@ host_runs() {  # NAME OPTIONS... (input and output added)
 }
 
 row() {  # MP PROGRAM "seconds kilobytes cpu [split]" VERDICT [OTHERS]
-    set -- "$1" "$2" "$4" "$5" $3
+    set -- "$1" "$2" "${4:-}" "${5:-}" $3
     printf '%-4s %-22s %-30s %-8s %-9s %-34s %s\n' "$1" "$2" "${5}s${8:+ ($8 s)}" "${7}s" "$(( $6 / 1024 )) MB" \
         "$3" "$4"
 }
