@@ -52,17 +52,16 @@ TEST(WorkerPool, EveryItemOnceAndTheProgressOfAPlainLoop) {
     }
 }
 
+thread_local bool t_inJobScope = false;
+
 TEST(WorkerPool, CancelAndFailuresStopTheJobAndThePoolGoesOn) {
     for (int threads : {1, 2, 7}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         WorkerPool pool(threads);
-        int scopes = 0;
-        static std::atomic<int>* scopeCount;
-        std::atomic<int> counted{0};
-        scopeCount = &counted;
         pool.SetJobScope([](void (*work)(void*), void* context) {
-            ++*scopeCount;
+            t_inJobScope = true;
             work(context);
+            t_inJobScope = false;
         });
         Sink sink;
         sink.cancelAt = 10;
@@ -99,17 +98,21 @@ TEST(WorkerPool, CancelAndFailuresStopTheJobAndThePoolGoesOn) {
         }
         EXPECT_EQ(running.load(), 0);
 
+        // Every band on a worker runs inside the job scope; one thread runs them all on the caller.
         std::atomic<int64_t> sum{0};
+        std::atomic<int> onCaller{0}, outsideScope{0};
+        const std::thread::id caller = std::this_thread::get_id();
         EXPECT_TRUE(pool.Run(0, 100, none, 0, [&](int first, int last) {
+            if (std::this_thread::get_id() == caller)
+                ++onCaller;
+            else if (!t_inJobScope)
+                ++outsideScope;
             for (int i = first; i < last; ++i)
                 sum += i;
         }));
         EXPECT_EQ(sum.load(), 4950);
-        scopes = counted.load();
-        if (threads == 1)
-            EXPECT_EQ(scopes, 0) << "one thread runs everything on the caller";
-        else
-            EXPECT_GE(scopes, 1) << "work on a worker runs inside the job scope";
+        EXPECT_EQ(outsideScope.load(), 0);
+        EXPECT_EQ(onCaller.load() > 0, threads == 1);
     }
 }
 
