@@ -184,6 +184,9 @@ TEST(ParallelRender, ACancelFromAnotherThreadStopsAThreadedRender) {
     std::atomic<int> lastPosted{0};
     sink.onPump = [&] {
         lastPosted = sink.posted.empty() ? 0 : sink.posted.back();
+        // From 10 % on, the pump waits for the press, however late the other thread comes to it.
+        while (lastPosted >= 10 && !pressed)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (pressed) sink.cancel = 1;
     };
     r.SetProgress(&sink, 2026, &sink.cancel);
@@ -201,7 +204,7 @@ TEST(ParallelRender, ACancelFromAnotherThreadStopsAThreadedRender) {
     // Nothing writes into the picture after the render returned.
     const std::vector<uint8_t> after = Bytes(o.picture);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Bytes(o.picture), after);
+    EXPECT_TRUE(Bytes(o.picture) == after);
 
     // The same renderer completes the next render, as one thread renders it.
     Object fresh(900, 700), serial(900, 700);
@@ -212,7 +215,7 @@ TEST(ParallelRender, ACancelFromAnotherThreadStopsAThreadedRender) {
     ASSERT_EQ(r.Render(fresh.request, 0, 100), kDone);
     Renderer one(1);
     ASSERT_EQ(one.Render(serial.request, 0, 100), kDone);
-    EXPECT_EQ(Bytes(fresh.picture), Bytes(serial.picture));
+    EXPECT_TRUE(Bytes(fresh.picture) == Bytes(serial.picture));
 }
 
 TEST(ParallelRender, ARenderAskedForFromAPumpedMessageIsRefused) {
