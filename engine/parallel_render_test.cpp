@@ -165,8 +165,8 @@ TEST(ParallelRender, EveryThreadCountGivesTheBytesAndProgressOfOneThread) {
                 continue;
             }
             for (std::size_t i = 0; i < rendered.size(); ++i) {
-                EXPECT_EQ(rendered[i], expected[0][i]) << "result " << i;
-                EXPECT_EQ(previewed[i], expected[1][i]) << "preview result " << i;
+                EXPECT_TRUE(rendered[i] == expected[0][i]) << "result " << i;
+                EXPECT_TRUE(previewed[i] == expected[1][i]) << "preview result " << i;
             }
             EXPECT_EQ(sink.posted, expectedPosts);
         }
