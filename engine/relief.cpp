@@ -5,17 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "engine/bevel_curve.h"
 #include "engine/renderer.h"
+#include "engine/wavefront.h"
 
 namespace {
 
 constexpr int32_t kDiagonalStep = 362;    // trunc(256 * sqrt 2)
 constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
-// Rows of a distance sweep that a worker takes together.
-constexpr int kSweepRows = 16;
 // Columns of the smoothing's vertical pass that one worker takes together (whole cache lines).
 constexpr int kSumColumns = 512;
 
@@ -60,56 +58,6 @@ const int32_t* DistanceStepTable() {
     return table;
 }
 
-bool Renderer::SweepWavefront(int rows, int cells,
-                              const std::function<void(int, int, int, int32_t&)>& cellsOfRow,
-                              int32_t& largest) {
-    // The row's cells are cut into one block per thread, the rows into bands; the item (band, block)
-    // waits for (band, block - 1) and (band - 1, block). The workers take items in order, so whatever
-    // an item waits for is running or done: the wave moves down the rows, one block behind the other.
-    const int blocks = std::clamp(cells / 64, 1, workers.Threads());
-    const int bands = (rows + kSweepRows - 1) / kSweepRows;
-    std::vector<std::atomic<int>> bandsDone(static_cast<std::size_t>(blocks));
-    std::atomic<bool> abandoned{false};
-    std::mutex largestLock;
-    auto waitFor = [&](int block, int value) {
-        for (int seen = bandsDone[block].load(std::memory_order_acquire); seen < value && !abandoned;
-             seen = bandsDone[block].load(std::memory_order_acquire))
-            bandsDone[block].wait(seen, std::memory_order_acquire);
-    };
-    return workers.Run(
-        0, bands * blocks, monitor, rows,
-        [&](int first, int end) {
-            for (int item = first; item < end; ++item) {
-                const int band = item / blocks, block = item % blocks;
-                if (block > 0) waitFor(block - 1, band + 1);
-                waitFor(block, band);
-                if (abandoned) return;
-                int32_t found = 0;
-                try {
-                    const int k0 = int(int64_t(cells) * block / blocks),
-                              k1 = int(int64_t(cells) * (block + 1) / blocks);
-                    for (int n = band * kSweepRows; n < std::min(rows, (band + 1) * kSweepRows); ++n)
-                        cellsOfRow(n, k0, k1, found);
-                } catch (...) {
-                    // Nothing that waits for this item may wait for ever.
-                    abandoned = true;
-                    for (std::atomic<int>& done : bandsDone) {
-                        done.store(INT_MAX, std::memory_order_release);
-                        done.notify_all();
-                    }
-                    throw;
-                }
-                {
-                    const std::lock_guard<std::mutex> lock(largestLock);
-                    largest = std::max(largest, found);
-                }
-                bandsDone[block].store(band + 1, std::memory_order_release);
-                bandsDone[block].notify_all();
-            }
-        },
-        1);
-}
-
 int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     stageCode = kStageDistance;
     const int w = r.workX1 - r.workX0, h = r.workY1 - r.workY0;
@@ -132,7 +80,6 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     stageCode = kStageDistanceSweep;
     monitor.Begin(start, end, 4 * h - 4);
     const int32_t* T = DistanceStepTable();
-    int32_t m0 = 0;
     struct Sweep {
         int sx, sy;
     };
@@ -185,20 +132,19 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
             if (last) found = std::max(found, c);
         }
     };
+    // The largest distance of the last sweep, from whichever thread computes each part of it.
+    std::atomic<int32_t> largest{0};
     for (int s = 0; s < 4; ++s) {
-        if (workers.Threads() > 1 && h > 1 && w > 1) {
-            if (!SweepWavefront(
-                    h - 1, w - 1,
-                    [&](int n, int k0, int k1, int32_t& found) { sweepRow(s, n, k0, k1, found); }, m0))
-                return kCancelled;
-            continue;
-        }
-        for (int n = 0; n < h - 1; ++n) {
-            sweepRow(s, n, 0, w - 1, m0);
-            if (!monitor.Continue()) return kCancelled;
-        }
+        const bool done = RunWavefront(workers, monitor, h - 1, w - 1, 0, [&](int n, int k0, int k1) {
+            int32_t found = 0;
+            sweepRow(s, n, k0, k1, found);
+            for (int32_t seen = largest.load();
+                 found > seen && !largest.compare_exchange_weak(seen, found);) {
+            }
+        });
+        if (!done) return kCancelled;
     }
-    M0 = std::max(m0, 1);
+    M0 = std::max(largest.load(), 1);
     return kDone;
 }
 

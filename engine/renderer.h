@@ -113,11 +113,6 @@ class Renderer {
     bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {
         return workers.Run(begin, end, monitor, progress ? int64_t(end) - begin : 0, body);
     }
-    // One distance sweep of `rows` rows of `cells` cells on the workers: cellsOfRow(n, k0, k1, largest)
-    // computes cells k0 .. k1 - 1 of row n once every cell before them in their row and every cell of
-    // row n - 1 is done. One monitor step per row; false when cancelled.
-    bool SweepWavefront(int rows, int cells, const std::function<void(int, int, int, int32_t&)>& cellsOfRow,
-                        int32_t& largest);
     void EnsureGrids(int w, int h);
     int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
     bool ReliefReusable(const RenderRequest& r) const;
