@@ -200,21 +200,30 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
     const bool eraseOut = app.style.EraseOut != 0;
 
     const int rows = std::max(rowsPerStrip, 1);
+    ProgressMonitor none;
     for (int32_t top = record.filterRect.top; top < record.filterRect.bottom; top += rows) {
         const int32_t bottom = std::min(top + rows, record.filterRect.bottom);
         SetStrip(record, top, bottom);
         if (PiError error = record.advanceState(); error != kPiNoError) return error;
         if (!record.inData || !record.outData) return kPiErrBadParameters;
-        for (int32_t r = top; r < bottom; ++r) {
-            const int y = height - 1 - (r - record.filterRect.top);
-            const uint8_t* in =
-                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
-            uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
-            const uint8_t* bgr = colour.Pixel(y, 0);
-            const uint8_t* m = mask.Pixel(y, 0);
-            for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
-                BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0], m[x]);
-        }
+        // The strip's rows are blended independently of each other, on the renderer's workers.
+        const auto blendRows = [&](int32_t first, int32_t last) {
+            for (int32_t r = first; r < last; ++r) {
+                const int y = height - 1 - (r - record.filterRect.top);
+                const uint8_t* in =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+                uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
+                const uint8_t* bgr = colour.Rows(y, 0, 0);
+                const uint8_t* m = mask.Rows(y, 0, 0);
+                for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
+                    BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0],
+                                     m[x]);
+            }
+        };
+        if (app.renderer)
+            app.renderer->workers.Run(top, bottom, none, 0, blendRows);
+        else
+            blendRows(top, bottom);
     }
     return kPiNoError;
 }
