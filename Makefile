@@ -8,7 +8,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo
+.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo deb
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -26,6 +26,18 @@ install-demo:
 	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target installer_package
 	./tools/install-demo.sh $(BUILD)
+
+# The Debian package $(BUILD)/deb/sheenova-shader_<version>_amd64.deb, checked with lintian. The module
+# needs the editor: a folder configured without the Qt parts is configured again with them.
+deb:
+	@./tools/install-deps.sh deb
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=ON; \
+	elif grep -q '^SHEENOVA_GUI:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	    cmake -S . -B $(BUILD) -DSHEENOVA_GUI=ON; fi
+	cmake --build $(BUILD) -j $(JOBS) --target deb_parts
+	cd $(BUILD) && cpack -G DEB -B deb
+	lintian --info $(BUILD)/deb/sheenova-shader_*_amd64.deb
 
 deps:
 	@./tools/install-deps.sh all
@@ -53,11 +65,12 @@ bench:
 	cmake --build $(BUILD) --target engine_bench
 	$(BUILD)/bin/engine_bench
 
-# Pictures of the editor's controls and windows and of the setup wizard's pages, rendered offscreen into
-# out/screenshots.
+# Pictures of the editor's controls and windows and of the setup and removal wizards' pages, rendered
+# offscreen into out/screenshots.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/editor_screenshots out/screenshots $(CURDIR)/$(BUILD)/bin
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/installer_screenshots out/screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/uninstaller_screenshots out/screenshots
 
 gallery: build
 	./tools/gallery.sh $(BUILD)

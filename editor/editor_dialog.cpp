@@ -570,8 +570,8 @@ void EditorDialog::ShowHistoryStep() {
 void EditorDialog::OnStartUpTimer() {
     startUpTimer_.stop();
     if (!host_.ReadImage()) app_.ReportFailure(kFailureReadHost);
-    pane_->SetTransparentLayer(app_.objectIsTransparency, app_.style.EraseOut != 0);
-    pane_->SetSource(app_.colour.get(), app_.mask.get(), true);
+    pane_->SetTransparentLayer(LayerHasTransparency(), app_.style.EraseOut != 0);
+    pane_->SetSource(app_.colour.get(), app_.mask.get(), true, &app_.layerAlpha);
     startUpDone_ = true;
     RequestPreview();
     if (app_.wholeImage) {
@@ -589,7 +589,7 @@ void EditorDialog::RenderPreview() {
         previewWaits_ = true;
         return;
     }
-    pane_->SetTransparentLayer(app_.objectIsTransparency, app_.style.EraseOut != 0);
+    pane_->SetTransparentLayer(LayerHasTransparency(), app_.style.EraseOut != 0);
     pane_->BeginDrawing();
     try {
         const bool actual = pane_->ActualSize();

@@ -160,6 +160,8 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void BuildTemplate();
     void BindControls();
     void OnStartUpTimer();
+    // The layer carries its own transparency, as the object or under a selection.
+    bool LayerHasTransparency() const { return app_.objectIsTransparency || app_.layerAlpha.HasContent(); }
     void OnChange(int phase, int controlId);
     void RenderPreview();
     // Shows the style an undo or redo step put into the live record.

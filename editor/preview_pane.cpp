@@ -50,9 +50,10 @@ void PreviewPane::ClampWindow(Rect& w) const {
     }
 }
 
-void PreviewPane::SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow) {
+void PreviewPane::SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow, IMAGE* layerAlpha) {
     source_ = source;
     sourceMask_ = sourceMask;
+    layerAlpha_ = layerAlpha && layerAlpha->HasContent() ? layerAlpha : nullptr;
     TakeRectangles();
     const int W = source_->Width(), H = source_->Height();
     const int width = actualRect_.width(), height = actualRect_.height();
@@ -62,6 +63,10 @@ void PreviewPane::SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow) {
     fitMask.Create(fitRect_.width(), fitRect_.height(), 8);
     fitOriginal.Create(fitRect_.width(), fitRect_.height(), 24);
     fitOriginalMask.Create(fitRect_.width(), fitRect_.height(), 8);
+    if (layerAlpha_)
+        fitLayerAlpha.Create(fitRect_.width(), fitRect_.height(), 8);
+    else
+        fitLayerAlpha.Destroy();
     if (prepareNow) Prepare();
 }
 
@@ -69,6 +74,7 @@ void PreviewPane::Prepare() {
     if (!source_ || !sourceMask_) return;
     Resample(fitOriginal, *source_, nullptr, nullptr);
     Resample(fitOriginalMask, *sourceMask_, nullptr, nullptr);
+    if (layerAlpha_) Resample(fitLayerAlpha, *layerAlpha_, nullptr, nullptr);
     fullColor.CopyFrom(*source_);
     fullMask.CopyFrom(*sourceMask_);
     ready_ = true;
@@ -111,7 +117,9 @@ void PreviewPane::CompositeLayer() {
     IMAGE& colour = TargetColour();
     IMAGE& mask = TargetMask();
     IMAGE& source = actualSize_ ? *source_ : fitOriginal;
-    IMAGE& sourceMask = actualSize_ ? *sourceMask_ : fitOriginalMask;
+    // The layer's transparency: its own plane under a selection, else the object mask (which is it).
+    IMAGE& sourceMask = layerAlpha_ ? (actualSize_ ? *layerAlpha_ : fitLayerAlpha)
+                                    : (actualSize_ ? *sourceMask_ : fitOriginalMask);
     const int width = colour.Width(), height = colour.Height();
     for (int y = 0; y < height; ++y) {
         uint8_t* c = colour.Pixel(y, 0);

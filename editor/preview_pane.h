@@ -18,7 +18,9 @@ class PreviewPane : public QWidget {
 
     // Takes the host picture and its object mask (not owned; they must outlive the pane's use of them),
     // lays out the rectangles, centres the window and sizes the fit buffers; prepares at once when asked.
-    void SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow);
+    // `layerAlpha` is the layer's own transparency where it is not the object mask (a selection on a
+    // layer with transparency); the transparent-layer composite then takes the layer's transparency from it.
+    void SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow, IMAGE* layerAlpha = nullptr);
     // Reduces the source into the fit buffers, copies it into the full-size buffers, and becomes ready.
     void Prepare();
     // Refills the render target of the present mode with the unrendered source.
@@ -34,9 +36,9 @@ class PreviewPane : public QWidget {
 
     // Composite over a checkerboard instead of the source (a layer whose transparent pixels hide colours).
     void SetCheckerBackground(bool checker) { checker_ = checker; }
-    // The object is the layer's own transparency: the preview shows what the write-back will make of
-    // each pixel (colour and transparency, with or without clearing outside) over a checkerboard, since
-    // the colours under transparent pixels are no picture.
+    // The layer has its own transparency (as the object, or under a selection): the preview shows what
+    // the write-back will make of each pixel (colour and transparency, with or without clearing outside)
+    // over a checkerboard, since the colours under transparent pixels are no picture.
     void SetTransparentLayer(bool on, bool eraseOut) {
         transparentLayer_ = on;
         eraseOut_ = eraseOut;
@@ -57,7 +59,7 @@ class PreviewPane : public QWidget {
     IMAGE& TargetColour() { return actualSize_ ? fullColor : fitColor; }
     IMAGE& TargetMask() { return actualSize_ ? fullMask : fitMask; }
 
-    IMAGE fitColor, fitMask, fitOriginal, fitOriginalMask;
+    IMAGE fitColor, fitMask, fitOriginal, fitOriginalMask, fitLayerAlpha;
     IMAGE fullColor{kVmemPagingFile}, fullMask{kVmemPagingFile};
 
   protected:
@@ -74,6 +76,7 @@ class PreviewPane : public QWidget {
 
     IMAGE* source_ = nullptr;
     IMAGE* sourceMask_ = nullptr;
+    IMAGE* layerAlpha_ = nullptr;
     bool ready_ = false;
     bool actualSize_ = false;
     bool panning_ = false;

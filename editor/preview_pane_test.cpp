@@ -169,5 +169,36 @@ TEST_F(PaneFixture, ALayersOwnTransparencyShowsTheWriteBackOverTheCheckerboard) 
     EXPECT_EQ(c.Pixel(0, 20)[0], 255);
 }
 
+TEST_F(PaneFixture, ASelectionOnALayerWithTransparencyShowsTheLayersTransparentPartsAsSuch) {
+    Open(40, 30);
+    // Left of column 10 the layer is transparent (its hidden colour black), the rest opaque grey; the
+    // selection is the right half.
+    IMAGE alpha;
+    alpha.Create(40, 30, 8);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = colour.Pixel(y, x);
+            p[0] = p[1] = p[2] = x < 10 ? 0 : 90;
+            alpha.Pixel(y, x)[0] = x < 10 ? 0 : 255;
+            mask.Pixel(y, x)[0] = x < 20 ? 0 : 255;
+        }
+    pane->SetSource(&colour, &mask, true, &alpha);
+    pane->SetTransparentLayer(true, false);
+    pane->SetMode(true);  // actual size: the target's pixels are the source's
+    pane->BeginDrawing();
+    IMAGE& c = pane->TargetColour();
+    IMAGE& m = pane->TargetMask();
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 20; x < c.Width(); ++x) {
+            uint8_t* p = c.Pixel(y, x);
+            p[0] = p[1] = p[2] = 255;
+            m.Pixel(y, x)[0] = 255;
+        }
+    pane->EndDrawing();
+    EXPECT_EQ(c.Pixel(0, 0)[1], 200) << "the checkerboard, not the colour the transparent layer hides";
+    EXPECT_EQ(c.Pixel(0, 15)[1], 90) << "the layer's own opaque colour";
+    EXPECT_EQ(c.Pixel(0, 25)[1], 255) << "the rendered object";
+}
+
 }  // namespace
 }  // namespace editor

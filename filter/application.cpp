@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "filter/state_file.h"
 #include "filter/strings.h"
 #include "platform/paths.h"
 #include "platform/system_folders.h"
@@ -134,6 +135,7 @@ void Application::Close() {
     hostWindow = nullptr;
     colour.reset();
     mask.reset();
+    layerAlpha.Destroy();
     textureCache.reset();
     environmentCache.reset();
     renderer.reset();
@@ -149,8 +151,10 @@ void Application::ReportFailure(int code) {
 bool Application::BuildPaths() {
     if (moduleFolder_.empty()) return false;
     std::string built[] = {
-        platform::JoinPath(moduleFolder_, "Shader.as"),  platform::JoinPath(moduleFolder_, "Style"),
-        platform::JoinPath(moduleFolder_, "Texture"),    platform::JoinPath(moduleFolder_, "Foreground"),
+        StateFilePath(moduleFolder_),
+        platform::JoinPath(moduleFolder_, "Style"),
+        platform::JoinPath(moduleFolder_, "Texture"),
+        platform::JoinPath(moduleFolder_, "Foreground"),
         platform::JoinPath(moduleFolder_, "Shader.chm"),
     };
     for (const std::string& path : built)

@@ -98,6 +98,9 @@ class Application {
     // nearest visible colour in `colour` (FillHiddenColours), and a preview shows the result over a
     // checkerboard the way WriteHostImage will blend it (BlendResultPixel), never over those pixels.
     bool objectIsTransparency = false;
+    // The layer's own transparency when a selection is the object and the layer has one (no content
+    // otherwise): the preview shows the layer's transparent parts as the write-back leaves them.
+    IMAGE layerAlpha;
 
     // Data paths, built at every open from the module folder.
     std::string stateFile;  // "Shader.as": the last style and all settings

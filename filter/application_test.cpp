@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "filter/state_file.h"
 #include "platform/paths.h"
+#include "platform/system_folders.h"
+#include "platform/test_root.h"
 #include "platform/thread_count.h"
 #include "platform/ui_services.h"
 
@@ -264,6 +270,26 @@ TEST_F(ApplicationRun, FindsTheFolderOfItsOwnFile) {
     exe[n] = 0;
     Application app;
     EXPECT_EQ(app.ModuleFolder(), platform::FolderPart(exe));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StateFile, BesideAWritableModuleElseInTheUsersOwnDataFolder) {
+    platform::TestRoot root;
+    const std::string module = root.Path() + "/usr/lib/sheenova-shader";
+    ASSERT_TRUE(platform::MakeFolders(module));
+    EXPECT_EQ(StateFilePath(module, true), module + "/Shader.as");
+    const std::string own = root.Path() + "/.local/share/sheenova-shader";
+    EXPECT_EQ(StateFilePath(module, false), own + "/Shader.as");
+    EXPECT_TRUE(std::filesystem::is_directory(own)) << "made for the first write";
+    EXPECT_EQ(StateFilePath(module), module + "/Shader.as");
+    if (geteuid() != 0) {  // root may write any folder
+        chmod(module.c_str(), 0555);
+        EXPECT_EQ(StateFilePath(module), own + "/Shader.as");
+        chmod(module.c_str(), 0755);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
     const bool transparency = !selection && HasTransparencyPlane(record, stride);
     app.wholeImage = !selection && !transparency;
     app.objectIsTransparency = transparency;
+    const bool layerAlpha = selection && HasTransparencyPlane(record, stride);
+    if (layerAlpha)
+        app.layerAlpha.Create(width, height, 8);
+    else
+        app.layerAlpha.Destroy();
     int minX = width, minY = height, maxX = -1, maxY = -1;
 
     const int rows = std::max(rowsPerStrip, 1);
@@ -62,6 +67,13 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
                 bgr[2] = in[0];
             }
             uint8_t* m = mask.Pixel(y, 0);
+            if (layerAlpha) {
+                const uint8_t* t =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                uint8_t* l = app.layerAlpha.Pixel(y, 0);
+                for (int x = 0; x < width; ++x, t += stride)
+                    l[x] = *t;
+            }
             if (selection) {
                 const uint8_t* s =
                     static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;

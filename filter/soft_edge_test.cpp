@@ -217,6 +217,11 @@ TEST(HiddenColours, ReadingALayerWhoseTransparencyIsTheObjectFillsWhatItHides) {
         EXPECT_EQ(int(far[2]), selection ? 255 : 90) << "red of a transparent pixel far from the object";
         EXPECT_EQ(int(far[0]), selection ? 255 : 30);
         EXPECT_EQ(int(app.colour->Pixel(2, 1)[1]), 60) << "the covered pixel itself";
+        // Under a selection the layer's own transparency is kept for the preview.
+        EXPECT_EQ(app.layerAlpha.HasContent(), selection);
+        if (selection) {
+            EXPECT_EQ(int(app.layerAlpha.Pixel(2, 1)[0]), 128);
+        }
         app.Close();
     }
 }

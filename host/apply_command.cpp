@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "filter/state_file.h"
 #include "filter/style_fields.h"
 #include "host/canvas.h"
 #include "host/descriptor_text.h"
@@ -14,6 +15,7 @@
 #include "host/host_session.h"
 #include "host/picture_files.h"
 #include "host/plugin_module.h"
+#include "host/program_folder.h"
 #include "host/progress_bar.h"
 #include "host/style_descriptor.h"
 #include "host/style_library.h"
@@ -28,13 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-std::string ModuleFolder(const std::string& pluginPath) {
-    char* resolved = realpath(pluginPath.c_str(), nullptr);
-    std::string folder(platform::FolderPart(resolved ? resolved : pluginPath));
-    std::free(resolved);
-    return folder.empty() ? "." : folder;
 }
 
 // Written beside `path` first and renamed into place, like the output picture.
@@ -55,13 +50,6 @@ bool WriteTextAtomically(const std::string& path, const std::string& text) {
     if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
     std::remove(temporary.c_str());
     return false;
-}
-
-std::string ResultText(int16_t result) {
-    const std::string code = " (result " + std::to_string(result) + ")";
-    if (result == kPiErrMemoryFull) return "the filter ran out of memory" + code;
-    if (result == kPiErrUserCanceled) return "the filter did not finish the run" + code;
-    return "the filter failed" + code;
 }
 
 // Checks a file target before any work is done: the reason it cannot be written, or empty.
@@ -133,9 +121,7 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
         return kExitFailed;
     sources.replay = line.replay;
     sources.settings = line.settings;
-    sources.textureFolder = platform::JoinPath(moduleFolder, "Texture");
-    sources.foregroundFolder = platform::JoinPath(moduleFolder, "Foreground");
-    sources.libraryFolder = programFolder;
+    SetModuleFolders(sources, moduleFolder, programFolder);
     StyleParameters style;
     if (int status = BuildStyle(sources, style, diagnostics, error); status != kExitDone) return status;
 
@@ -197,11 +183,10 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     BeginPhase(RunPhase::Shading);
     HostSession session(module.EntryPoint());
     session.SetPicture(&picture);
-    // The editor opens from the last-state file beside the module: a style given for it goes there first.
-    if (editing && !line.style.empty() && !SaveStyleFile(platform::JoinPath(moduleFolder, "Shader.as"), used))
-        diagnostics.Warn(
-            "the editor cannot start from " + line.style,
-            "the last-state file beside the filter cannot be written; it opens on its last style");
+    // The editor opens from the filter's last-state file: a style given for it goes there first.
+    if (editing && !line.style.empty() && !SaveStyleFile(StateFilePath(moduleFolder), used))
+        diagnostics.Warn("the editor cannot start from " + line.style,
+                         "the filter's last-state file cannot be written; it opens on its last style");
     if (!session.SetDescriptor(StyleDescriptor(used), editing ? kPiPlayDisplay : kPiPlaySilent)) {
         EndProgressBar();
         error = "not enough memory for the style";
@@ -213,7 +198,7 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
         EndProgressBar();
         error = editing && result == kPiErrUserCanceled
                     ? "the editor was cancelled; " + line.output + " is not written"
-                    : ResultText(result);
+                    : RunResultText(result);
         return kExitFailed;
     }
 

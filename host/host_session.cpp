@@ -115,3 +115,10 @@ PiError HostSession::Deliver() {
     }
     return kPiNoError;
 }
+
+std::string RunResultText(int16_t result) {
+    const std::string code = " (result " + std::to_string(result) + ")";
+    if (result == kPiErrMemoryFull) return "the filter ran out of memory" + code;
+    if (result == kPiErrUserCanceled) return "the filter did not finish the run" + code;
+    return "the filter failed" + code;
+}

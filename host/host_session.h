@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "filter/plugin_api.h"
 #include "host/host_descriptor.h"
@@ -61,3 +62,6 @@ class HostSession {
     int failLast_ = -1;
     PiError failError_ = kPiNoError;
 };
+
+// What a run's non-zero result means, for a one-line message: "the filter failed (result -30100)".
+std::string RunResultText(int16_t result);

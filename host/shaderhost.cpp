@@ -1,8 +1,6 @@
 // shaderhost: runs the filter module on picture files, playing the host's side of the plug-in
 // interface. Every failure is one line on stderr and a non-zero exit status: 1 for a run that failed,
 // 2 for a command line that is wrong.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,20 +13,12 @@
 #include "host/info_command.h"
 #include "host/pack_command.h"
 #include "host/plugin_module.h"
+#include "host/program_folder.h"
 #include "host/style_keys.h"
 #include "host/style_library.h"
 #include "platform/paths.h"
 
 namespace {
-
-// The folder of this program: Rastra.dl and the module lie beside it.
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    path[length] = '\0';
-    return std::string(platform::FolderPart(path));
-}
 
 int Fail(const std::string& error, int status) {
     std::fprintf(stderr, "shaderhost: %s\n", error.c_str());

@@ -266,6 +266,13 @@ void CheckPicture(const StyleField& field, const StyleParameters& style, const s
 
 }  // namespace
 
+void SetModuleFolders(StyleSources& sources, const std::string& moduleFolder,
+                      const std::string& libraryFolder) {
+    sources.textureFolder = platform::JoinPath(moduleFolder, "Texture");
+    sources.foregroundFolder = platform::JoinPath(moduleFolder, "Foreground");
+    sources.libraryFolder = libraryFolder;
+}
+
 int BuildStyle(const StyleSources& sources, StyleParameters& style, Diagnostics& diagnostics,
                std::string& error) {
     style = DefaultStyleParameters();

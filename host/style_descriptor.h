@@ -19,6 +19,11 @@ struct StyleSources {
     std::string libraryFolder;
 };
 
+// The folders of the module in `moduleFolder`: its Texture and Foreground folders, and Rastra.dl in
+// `libraryFolder`.
+void SetModuleFolders(StyleSources& sources, const std::string& moduleFolder,
+                      const std::string& libraryFolder);
+
 // Every field at its default, then the style file (by the style-file rules), then the replayed items,
 // then each "KEY=VALUE" (KEY as FindKey takes it). Along the way warnings for what does not fit: a
 // style file without a style section, keys it does not know, values that are not numbers, values

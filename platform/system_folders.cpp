@@ -162,6 +162,11 @@ std::string SpecialFolderPath(SpecialFolder folder, bool create) {
     return path;
 }
 
+std::string SystemProgramFolder() {
+    const std::string root = SheenovaRoot();
+    return root.empty() ? "/usr" : JoinPath(root, "usr");
+}
+
 std::string RuntimeFolder() {
     std::string path;
     const std::string root = SheenovaRoot();

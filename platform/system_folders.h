@@ -15,6 +15,8 @@
 //   Windows                  /usr/local/share                      ROOT/usr/local/share
 //   System                   /usr/local/lib                        ROOT/usr/local/lib
 // The desktop has no all-users variant here, so both desktop folders are the user's own.
+// Programs lie in two trees here, /opt and the system's /usr (ROOT/usr with a root): a search for an
+// installed program walks both (SystemProgramFolder gives the second).
 #pragma once
 
 #include <sys/types.h>
@@ -50,6 +52,9 @@ bool UserFoldersAvailable();
 // The folder's path; with `create`, the folder and its missing levels are made first. Empty when the
 // path cannot be told or, with `create`, the folder does not exist afterwards.
 std::string SpecialFolderPath(SpecialFolder folder, bool create);
+
+// The system's program tree: /usr, or ROOT/usr when a root is set.
+std::string SystemProgramFolder();
 
 // The per-user folder for sockets and lock files: ROOT/run, else $XDG_RUNTIME_DIR/sheenova, else
 // /tmp/sheenova-UID. It is made when missing (private to the user) and refused (empty result) when it

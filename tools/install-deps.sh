@@ -1,7 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages a make goal needs, only those that are missing:
 #   tools/install-deps.sh demo    compiler, CMake, Ninja and the image libraries (shaderhost and the demo)
-#   tools/install-deps.sh test    the same with GoogleTest, Qt and the setup programs' Japanese font
+#   tools/install-deps.sh test    the same with GoogleTest, Qt, the setup programs' Japanese font, GIMP
+#                                 with libgimp's development files (the GIMP filter and its test) and
+#                                 dpkg-shlibdeps and file (CPack reads the package's libraries with both)
+#   tools/install-deps.sh deb     the same as demo with Qt, libgimp's development files, dpkg-shlibdeps,
+#                                 file and lintian (make deb)
 #   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy and Pillow to make the
 #                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
@@ -11,7 +15,8 @@ set -e
 list=0
 if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev"
-TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic"
+TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp dpkg-dev file"
+DEB_PKGS="qt6-base-dev libgimp2.0-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 # The programs bench/host_bench.sh compares against: only the bench goal installs them.
 PEER_PKGS="gmic gegl imagemagick"
@@ -21,8 +26,9 @@ case "${1:-all}" in
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
     bench) PKGS="$BUILD_PKGS $BENCH_PKGS $PEER_PKGS" ;;
     fuzz) PKGS="$BUILD_PKGS $FUZZ_PKGS" ;;
-    all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS" ;;
-    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz or all)" >&2; exit 2 ;;
+    deb) PKGS="$BUILD_PKGS $DEB_PKGS" ;;
+    all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS lintian" ;;
+    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz, deb or all)" >&2; exit 2 ;;
 esac
 if [ "$list" = 1 ]; then echo $PKGS; exit 0; fi
 missing=""

@@ -17,6 +17,8 @@ constexpr std::size_t kFontFaceBuffer = 32;
 constexpr std::size_t kDefineBuffer = 256;
 constexpr std::size_t kSearchPluginBuffer = 13000;
 constexpr std::size_t kSearchRenameBuffer = 2600;
+// Action-list items are read whole: a cut path or value would be acted on as if it were the one meant.
+constexpr std::size_t kWholeEntry = std::size_t(-1);
 
 // Reads of one profile file, cut to their buffers.
 class ScriptReader {
@@ -115,7 +117,7 @@ std::vector<std::string> ReadActionList(const std::string& scriptPath, std::stri
     auto readSection = [&](const std::string& section) {
         const int count = s.Count(section);
         for (int n = 1; n <= count && items.size() < std::size_t(kMaxListItems); ++n)
-            items.push_back(s.Text(section, Numbered("Item", n)));
+            items.push_back(s.Text(section, Numbered("Item", n), "", kWholeEntry));
     };
     readSection(std::string(list));
     bool taken[256] = {};

@@ -99,7 +99,8 @@ constexpr const char* kShortcutList = "Shortcut";
 
 // The whole action list `list`: the items of its section, then those of the section "list_c" for each
 // character c of `variants`, in order. A letter given more than once adds its section once, and the
-// whole list holds at most kMaxListItems items: a hostile Define cannot multiply a long section.
+// whole list holds at most kMaxListItems items: a hostile Define cannot multiply a long section. Items are
+// never cut: one that does not fit a path buffer (kPathBuffer) is the caller's to refuse.
 std::vector<std::string> ReadActionList(const std::string& scriptPath, std::string_view list,
                                         std::string_view variants);
 // The key path of a registry list (its Path key).

@@ -36,4 +36,11 @@ bool WindowFinder::NotifyWindow(std::uint32_t code, std::string_view text) {
     return platform::SendWindowData(window_, code, data);
 }
 
+void NotifyFinished(const std::vector<std::string>& windowTitles, std::string_view text) {
+    for (const std::string& title : windowTitles) {
+        WindowFinder finder;
+        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
+    }
+}
+
 }  // namespace setup

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/window_ipc.h"
 
@@ -26,5 +27,9 @@ class WindowFinder {
     bool found_ = false;
     platform::WindowEntry window_;
 };
+
+// Tells the family's programs whose windows have these titles (when they run) that an installation or a
+// removal has finished, with `text`.
+void NotifyFinished(const std::vector<std::string>& windowTitles, std::string_view text);
 
 }  // namespace setup

@@ -31,20 +31,6 @@ FileStatus Status(const std::string& path) {
     return s;
 }
 
-// A name that stays inside the folder it is joined to: relative, without "." or ".." parts.
-bool StaysInside(std::string_view name) {
-    if (name.empty() || platform::IsAbsolutePath(name)) return false;
-    std::size_t from = 0;
-    while (from <= name.size()) {
-        std::size_t end = name.find(platform::kPathSeparator, from);
-        if (end == std::string_view::npos) end = name.size();
-        const std::string_view part = name.substr(from, end - from);
-        if (part.empty() || part == "." || part == "..") return false;
-        from = end + 1;
-    }
-    return true;
-}
-
 // Copies source over destination through a temporary file, keeping the source's modification time so
 // that a later installation of the same file sees it as current.
 bool CopyKeepingTime(const std::string& source, const std::string& destination) {
@@ -67,16 +53,12 @@ bool CopyKeepingTime(const std::string& source, const std::string& destination) 
 
 }  // namespace
 
-bool EntryStaysInside(std::string_view name) {
-    return StaysInside(name);
-}
-
 FileClass InstallerSession::ClassifyFile(std::string_view entry) const {
     FileClass c;
     const std::size_t comma = entry.find(',');
     c.name = std::string(entry.substr(0, comma));
     c.flags = comma == std::string_view::npos ? 0 : LeadingInteger(entry.substr(comma + 1));
-    c.valid = StaysInside(c.name);
+    c.valid = EntryStaysInside(c.name);
     if (!c.valid) return c;
     const std::size_t slash = c.name.find(platform::kPathSeparator);
     c.localName = folders.testMode || slash == std::string::npos ? c.name : c.name.substr(slash + 1);

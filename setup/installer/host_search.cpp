@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/system_folders.h"
 #include "setup/common/decimal_text.h"
 #include "setup/common/text_limits.h"
 #include "setup/installer/installer_session.h"
@@ -304,19 +306,26 @@ bool InstallerSession::SearchFiles(const std::string& names, const std::string& 
     const std::vector<std::string> nameList = SplitCommas(names);
     const std::vector<std::string> subList = SplitCommas(subs);
     std::size_t last = 0;
-    for (std::size_t i = 0; i < nameList.size(); ++i) {
+    // Each name is looked for in every program tree in turn, the programs folder first.
+    const std::string roots[] = {programsFolder, platform::SystemProgramFolder()};
+    bool found = false;
+    for (std::size_t i = 0; i < nameList.size() && !found; ++i) {
         last = i;
         if (nameList[i].empty()) continue;
-        if (view.searchText) view.searchText("\r\nRoot:" + programsFolder + " Target:" + nameList[i]);
-        FileSearch search{nameList[i], level, view, {}};
-        if (search.Search(programsFolder, 0)) {
-            state = InstallState::HostFound;
-            pathHost = hostFolder = search.found;
-            break;
+        for (const std::string& root : roots) {
+            if (view.searchText) view.searchText("\r\nRoot:" + root + " Target:" + nameList[i]);
+            FileSearch search{nameList[i], level, view, {}};
+            if (search.Search(root, 0)) {
+                found = true;
+                state = InstallState::HostFound;
+                pathHost = hostFolder = search.found;
+                break;
+            }
         }
     }
+    // A sub-folder may lead out of the program's own folder ("../lib/..."): the result is kept plain.
     if (last < subList.size() && !subList[last].empty())
-        hostFolder = platform::JoinPath(hostFolder, subList[last]);
+        hostFolder = std::filesystem::path(platform::JoinPath(hostFolder, subList[last])).lexically_normal();
     SetInstallFolderFromHost();
     return state == InstallState::HostFound;
 }

@@ -20,26 +20,9 @@ namespace setup {
 
 namespace {
 
-constexpr const char* kErrorSummary =  // string 1202
-    "インストール中に%d件のエラーが発生しました。\n大変申し訳ございませんが、上記の状況をご報告ください。";
-
 bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-// A registry key path of a script: below SOFTWARE, with no empty or relative level.
-bool SafeKeyPath(const std::string& path) {
-    if (path.rfind("SOFTWARE\\", 0) != 0) return false;
-    std::size_t from = 0;
-    while (from <= path.size()) {
-        std::size_t end = path.find('\\', from);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(from, end - from);
-        if (part.empty() || part == "." || part == "..") return false;
-        from = end + 1;
-    }
-    return true;
 }
 
 // A text for a desktop entry's Exec key: quoted, with the characters the key reserves escaped.
@@ -107,11 +90,21 @@ void InstallerSession::Start(const SetupFolders& setupFolders) {
     SetInstallFolderFromHost();
     menuChoice = script.readyItemMenu;
     desktopChoice = script.readyItemDesktop;
-    localLibraryFound = false;
+    localLibraryFound = strings.LoadLocal(folders.module, kInstallerLocalLibrary);
 }
 
 std::vector<std::string> InstallerSession::List(const char* name) const {
-    return ReadActionList(folders.ScriptFile(), name, variants);
+    std::vector<std::string> items = ReadActionList(folders.ScriptFile(), name, variants);
+    std::erase_if(items, [](const std::string& item) { return item.size() >= kPathBuffer; });
+    return items;
+}
+
+void InstallerSession::RefuseOverlongEntries() {
+    for (const char* list :
+         {kFolderList, kFileList, kLocalSettingsList, kRegistryHklmList, kRegistryHkcuList, kShortcutList})
+        for (const std::string& item : ReadActionList(folders.ScriptFile(), list, variants))
+            if (item.size() >= kPathBuffer)
+                Log(false, false, "Entry Too Long [%s]: %.40s...", list, item.c_str());
 }
 
 std::vector<std::string> InstallerSession::SupportFiles() const {
@@ -166,6 +159,7 @@ void InstallerSession::Install() {
                                  TitleLogPath());
 
     WriteUninstallEntry();
+    RefuseOverlongEntries();
     CreateFolderEntries();
     for (const std::string& entry : SupportFiles())
         CopyEntry(entry);
@@ -181,7 +175,7 @@ void InstallerSession::Install() {
     if (errorCount != 0) {
         Log(true, true, "\r\n*** %d Error Detected ***\r\n", errorCount);
         const int errors = errorCount;
-        Log(true, true, kErrorSummary, errors);
+        Log(true, true, "%s", FillMarks(strings.String(kStrErrorSummary), {std::to_string(errors)}).c_str());
     } else {
         Log(true, true, "OK");
     }

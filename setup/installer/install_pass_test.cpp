@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -135,8 +136,8 @@ TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
         "Item1=../../escaped\r\n"
         "[File]\r\nNumberOfItem=2\r\nItem1=../outside\r\nItem2=/etc/hostname\r\n"
         "[Registry HKLM]\r\nPath=SYSTEM\\Elsewhere\r\nNumberOfItem=1\r\nItem1=A=b\r\n"
-        "[Registry HKCU]\r\nPath=SOFTWARE\\TestWorks\r\nNumberOfItem=1\r\nItem1=L=" +
-        std::string(300, 'v') +
+        "[Registry HKCU]\r\nPath=SOFTWARE\\TestWorks\r\nNumberOfItem=2\r\nItem1=L=" +
+        std::string(255, 'v') + "w\r\nItem2=CutIfReadIntoAPathBuffer=" + std::string(250, 'v') +
         "\r\n[Shortcut]\r\nNumberOfItem=2\r\nItem1=../../../bin/sh,Shell\r\n"
         "Item2=nocomma\r\n");
     InstallerFixture::Put(f.root.Path() + "/opt/outside", "source outside");
@@ -148,12 +149,17 @@ TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
     for (const char* line :
          {"Bad Folder Entry: ../../escaped", "Bad File Entry: ../outside", "Bad File Entry: /etc/hostname",
           "Registry Path Refused: SYSTEM\\Elsewhere", "Registry Value Too Long: L",
+          "Entry Too Long [Registry HKCU]: CutIfReadIntoAPathBuffer=vvvv",
           "Bad Shortcut text: ../../../bin/sh,Shell", "Bad Shortcut text: nocomma"})
         EXPECT_NE(log.find(std::string("*** エラー *** > ") + line), std::string::npos) << line;
     EXPECT_FALSE(std::filesystem::exists(f.root.Path() + "/escaped"));
     EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryHive::LocalMachine, "SYSTEM\\Elsewhere"));
     platform::RegistryKey user;
-    EXPECT_FALSE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks") && user.HasValue("L"));
+    // An entry too long for its buffer is refused whole, never stored cut.
+    for (const char* name : {"L", "CutIfReadIntoAPathBuffer"})
+        EXPECT_FALSE(user.Open(platform::RegistryHive::CurrentUser, "SOFTWARE\\TestWorks") &&
+                     user.HasValue(name))
+            << name;
     EXPECT_TRUE(LogItems(f.session.installFolder + "/Title.tl1", "File").empty());
 }
 
@@ -175,6 +181,25 @@ TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
     close(fd);
     f.StartSession(false);
     EXPECT_EQ(f.session.FileInUse(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallPass, ALocalLibraryBesideTheProgramGivesTheTextsAndBringsItsRemovalTwin) {
+    InstallerFixture f;
+    f.Profiles();
+    f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n");
+    f.StartSession(false);
+    EXPECT_FALSE(f.session.localLibraryFound);
+    EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "インストールを中止しますか？");
+    std::filesystem::copy_file(LOCAL_FIXTURE_DIR "/InstallerLocal.so", f.Source("InstallerLocal.so"));
+    f.StartSession(false);
+    EXPECT_TRUE(f.session.localLibraryFound);
+    EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "Cancel the installation?");
+    const std::vector<std::string> support = f.session.SupportFiles();
+    EXPECT_NE(std::find(support.begin(), support.end(), "UnInstallerLocal.so,16"), support.end());
 }
 
 }  // namespace

@@ -5,16 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,52 +22,22 @@
 
 #include "platform/paths.h"
 #include "platform/ui_services.h"
+#include "setup/common/control_fpai.h"
 #include "setup/common/format_thousands.h"
 #include "setup/common/installer_pages.h"
+#include "setup/common/setup_picture.h"
 #include "setup/common/window_finder.h"
+#include "setup/common/wizard_look.h"
 
 namespace setup {
 
 namespace {
-
-// Geometry of the window: the picture at the left, the heading band above the page's controls.
-constexpr int kPictureWidth = 164;
-constexpr int kWidth = 560;
-constexpr int kHeight = 370;
-constexpr int kHeadingHeight = 48;
 
 const char* const kMenuChoices[] = {"全ユーザー共通のプログラムメニュー（推奨）",
                                     "全ユーザー共通のスタートメニュー", "現在のユーザーのプログラムメニュー",
                                     "現在のユーザーのスタートメニュー"};
 const char* const kDesktopChoices[] = {"全ユーザー共通のデスクトップ", "現在のユーザーのデスクトップ",
                                        "作成しない"};
-
-QString Q(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QFont Font(const FontSpec& spec) {
-    QFont font(Q(spec.face));
-    font.setPixelSize(spec.height > 0 ? spec.height : 13);
-    font.setWeight(spec.weight >= 600 ? QFont::Bold : QFont::Normal);
-    return font;
-}
-
-QLabel* TextBox(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// Page texts use CR LF; the window shows LF.
-QString Shown(std::string text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
-    return Q(out);
-}
 
 std::string ExistingFolder(std::string path) {
     struct statvfs st;
@@ -82,7 +49,7 @@ std::string ExistingFolder(std::string path) {
 }  // namespace
 
 InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), texts_(InstallerPages()) {
+    : WizardWindow(parent), session_(session), texts_(InstallerPages()) {
     openDocument = [](const std::string& what) {
         const QString text = Q(what);
         QDesktopServices::openUrl(text.startsWith("http:") ? QUrl(text) : QUrl::fromLocalFile(text));
@@ -111,39 +78,34 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
     const std::string icon = platform::JoinPath(session_.folders.source, session_.portal.displayIcon);
     if (!session_.portal.displayIcon.empty()) setWindowIcon(QIcon(Q(icon)));
     if (!session_.portal.displayImage.empty())
-        portalPicture_.load(Q(platform::JoinPath(session_.folders.source, session_.portal.displayImage)));
+        portalPicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.portal.displayImage));
     if (!session_.title.displayImage.empty())
-        titlePicture_.load(Q(platform::JoinPath(session_.folders.source, session_.title.displayImage)));
+        titlePicture_ =
+            LoadSetupPicture(session_.folders.module,
+                             platform::JoinPath(session_.folders.source, session_.title.displayImage));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ShowPage(kPageWelcome);
 }
 
 void InstallerDialog::Build() {
     const SetupScript& script = session_.script;
-    setFixedSize(kWidth, kHeight);
-    setFont(Font(script.normalFont));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
-
-    groups_ = new QStackedWidget(this);
-    groups_->setGeometry(kPictureWidth + 16, kHeadingHeight + 8, kWidth - kPictureWidth - 32,
-                         kHeight - kHeadingHeight - 64);
+    groups_ = SetUpWizardWindow(this, script.normalFont);
 
     welcomeGroup_ = new QWidget;
-    bodyText = TextBox(welcomeGroup_);
+    bodyText = WizardTextBox(welcomeGroup_);
     (new QVBoxLayout(welcomeGroup_))->addWidget(bodyText);
 
     licenseGroup_ = new QWidget;
     licenseText = new QPlainTextEdit(licenseGroup_);
     licenseText->setReadOnly(true);
-    licenseText->setFont(Font(script.BodyFont(script.licenseFont)));
+    licenseText->setFont(WizardFont(script.BodyFont(script.licenseFont)));
     (new QVBoxLayout(licenseGroup_))->addWidget(licenseText);
 
     hostGroup_ = new QWidget;
     auto* hostLayout = new QVBoxLayout(hostGroup_);
-    hostText = TextBox(hostGroup_);
+    hostText = WizardTextBox(hostGroup_);
     hostLayout->addWidget(hostText, 1);
     hostList = new QListWidget(hostGroup_);
     hostLayout->addWidget(hostList);
@@ -163,7 +125,7 @@ void InstallerDialog::Build() {
 
     destinationGroup_ = new QWidget;
     auto* destLayout = new QVBoxLayout(destinationGroup_);
-    destinationText = TextBox(destinationGroup_);
+    destinationText = WizardTextBox(destinationGroup_);
     destLayout->addWidget(destinationText, 1);
     destLayout->addWidget(new QLabel(QString::fromUtf8("インストール先："), destinationGroup_));
     auto* folderRow = new QHBoxLayout;
@@ -188,7 +150,7 @@ void InstallerDialog::Build() {
 
     readyGroup_ = new QWidget;
     auto* readyLayout = new QVBoxLayout(readyGroup_);
-    readyText = TextBox(readyGroup_);
+    readyText = WizardTextBox(readyGroup_);
     readyLayout->addWidget(readyText, 1);
     auto* menuRow = new QHBoxLayout;
     menuLabel_ = new QLabel(QString::fromUtf8("メニュー"), readyGroup_);
@@ -213,18 +175,11 @@ void InstallerDialog::Build() {
     desktopCheck->setChecked(true);
     readyLayout->addWidget(desktopCheck);
 
-    progressGroup_ = new QWidget;
-    auto* progressLayout = new QVBoxLayout(progressGroup_);
-    progressText = new QPlainTextEdit(progressGroup_);
-    progressText->setReadOnly(true);
-    progressLayout->addWidget(progressText, 1);
-    progressBar = new QProgressBar(progressGroup_);
-    progressBar->setRange(0, 100);
-    progressLayout->addWidget(progressBar);
+    progressGroup_ = WizardProgressGroup(progressText, progressBar);
 
     finishGroup_ = new QWidget;
     auto* finishLayout = new QVBoxLayout(finishGroup_);
-    finishText = TextBox(finishGroup_);
+    finishText = WizardTextBox(finishGroup_);
     finishLayout->addWidget(finishText, 1);
     helpCheck = new QCheckBox(Q(script.finishTextHelp), finishGroup_);
     helpCheck->setChecked(script.finishItemHelp != 0);
@@ -235,19 +190,14 @@ void InstallerDialog::Build() {
                            progressGroup_, finishGroup_})
         groups_->addWidget(group);
 
-    auto button = [this](const char* text, int x, int width) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setGeometry(x, kHeight - 44, width, 28);
-        b->setAutoDefault(false);
-        return b;
-    };
-    back = button("＜戻る（&B）", kWidth - 330, 100);
-    next = button("次へ（&N）＞", kWidth - 226, 100);
-    cancel = button("キャンセル", kWidth - 114, 100);
-    details = button("詳細を表示", kPictureWidth + 16, 100);
-    agree = button("同意します", kWidth - 226, 100);
-    disagree = button("同意しません", kWidth - 114, 100);
-    finish = button("完了", kWidth - 114, 100);
+    auto button = [this](const char* text, int x, int width) { return WizardButton(this, text, x, width); };
+    back = button("＜戻る（&B）", kWizardWidth - 330, 100);
+    next = button("次へ（&N）＞", kWizardWidth - 226, 100);
+    cancel = button("キャンセル", kWizardWidth - 114, 100);
+    details = button("詳細を表示", kWizardPictureWidth + 16, 100);
+    agree = button("同意します", kWizardWidth - 226, 100);
+    disagree = button("同意しません", kWizardWidth - 114, 100);
+    finish = button("完了", kWizardWidth - 114, 100);
     connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(agree, &QPushButton::clicked, this, [this] { Next(); });
     connect(back, &QPushButton::clicked, this, [this] { Back(); });
@@ -255,6 +205,8 @@ void InstallerDialog::Build() {
     connect(disagree, &QPushButton::clicked, this, [this] { Cancel(); });
     connect(finish, &QPushButton::clicked, this, [this] { Finish(); });
     connect(details, &QPushButton::clicked, this, [this] { OpenLicence(); });
+    logo = WizardLogo(this, session_.strings, kStrLogoAddress, 136, 137);
+    FitWizardToCancel(this, cancel);
     folderEdit->setToolTip(folderEdit->text());
     connect(folderEdit, &QLineEdit::textChanged, folderEdit, &QLineEdit::setToolTip);
 }
@@ -427,7 +379,7 @@ void InstallerDialog::ShowPage(int page) {
             fontKey = script.finishFont;
             break;
     }
-    groups_->currentWidget()->setFont(Font(script.BodyFont(fontKey)));
+    groups_->currentWidget()->setFont(WizardFont(script.BodyFont(fontKey)));
     heading_ = Expanded("heading");
     focus->setFocus();
     update();
@@ -439,7 +391,7 @@ void InstallerDialog::ShowFreeSpace() {
     double free = 0;
     if (statvfs(folder.c_str(), &st) == 0) free = double(st.f_bavail) * double(st.f_frsize);
     const FormatThousands format;
-    const std::string unit = " K バイト";
+    const std::string unit = " " + session_.strings.String(kStrKiloBytes);
     freeNow->setText(Q(format.Format(free / 1000) + unit));
     freeAfter->setText(Q(format.Format((free - double(session_.SpaceNeeded())) / 1000) + unit));
 }
@@ -557,17 +509,15 @@ bool InstallerDialog::InUseCheck() {
     if (occupied_.empty()) return true;
     WindowFinder finder;
     if (finder.FindNamedWindow(session_.portal.windowName))
-        finder.NotifyWindow(kNotifyClose,
-                            "このプログラムをアップデートします。\n一度終了させてください。\n"
-                            "ここをクリックするとこのプログラムが前面に表示されます。");
+        finder.NotifyWindow(kNotifyClose, session_.strings.String(kStrInUseNotice));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
     return false;
 }
 
 void InstallerDialog::Browse() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromUtf8("インストール先の選択"),
-                                                             Q(session_.hostFolder));
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, Q(session_.strings.String(kStrBrowseTitle)), Q(session_.hostFolder));
     if (chosen.isEmpty()) return;
     session_.ChooseHostFolder(chosen.toStdString());
     ShowFreeSpace();
@@ -587,7 +537,7 @@ void InstallerDialog::Cancel() {
         return;
     }
     platform::MessageRequest ask;
-    ask.text = "インストールを中止しますか？";
+    ask.text = session_.strings.String(kStrCancelQuestion);
     ask.caption = "Install";
     ask.buttons = platform::Buttons::YesNo;
     ask.icon = platform::Icon::Question;
@@ -599,19 +549,17 @@ std::string InstallerDialog::FinishText() const {
     const InstallState s = session_.state;
     const bool added =
         s == InstallState::NotFound || s == InstallState::HostFound || s == InstallState::PortalPresent;
-    std::string text = added ? "新しいタイトルが追加されました。\n" : "タイトルがアップデートされました。\n";
-    text += session_.title.title + " / " + session_.portal.displayName;
+    std::string text = FillMarks(session_.strings.String(added ? kStrTitleAdded : kStrTitleUpdated),
+                                 {session_.title.title, session_.portal.displayName});
     if (strcasecmp(session_.title.title.c_str(), session_.portal.displayName.c_str()) == 0)
-        text.resize(text.find('/'));
+        text = text.substr(0, text.find('/'));
     return text;
 }
 
 void InstallerDialog::Finish() {
     const std::string text = FinishText();
-    for (const char* title : {"コンテンツマネージャ", "Pemberlow Playgrove"}) {
-        WindowFinder finder;
-        if (finder.FindNamedWindow(title)) finder.NotifyWindow(kNotifyFinished, text);
-    }
+    NotifyFinished({session_.strings.String(kStrContentManager), session_.strings.String(kStrFamilyProgram)},
+                   text);
     const std::string& doc = session_.script.finishDoc;
     if (!doc.empty() && helpCheck->isChecked()) {
         if (doc.rfind("http:", 0) == 0) {
@@ -626,31 +574,8 @@ void InstallerDialog::Finish() {
 }
 
 void InstallerDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
     const QImage& picture = page_ == kPageWelcome || page_ == kPageFinish ? portalPicture_ : titlePicture_;
-    if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture);
-    painter.setPen(QColor(0xc0, 0xc0, 0xc0));
-    painter.drawLine(kPictureWidth, kHeadingHeight, width(), kHeadingHeight);
-    painter.drawLine(kPictureWidth, height() - 56, width(), height() - 56);
-    painter.setPen(Qt::black);
-    painter.setFont(Font(session_.script.titleFont));
-    painter.drawText(QRect(kPictureWidth + 16, 0, width() - kPictureWidth - 24, kHeadingHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Shown(heading_));
-}
-
-void InstallerDialog::reject() {
-    Cancel();
-}
-
-void InstallerDialog::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    Cancel();
-}
-
-void InstallerDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
-    QDialog::keyPressEvent(event);
+    PaintWizardFrame(this, picture, session_.script.titleFont, heading_);
 }
 
 }  // namespace setup

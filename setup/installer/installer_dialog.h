@@ -8,6 +8,7 @@
 #include <string>
 
 #include "setup/common/page_texts.h"
+#include "setup/common/wizard_look.h"
 #include "setup/installer/installer_session.h"
 
 class QCheckBox;
@@ -19,6 +20,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+
+namespace setup {
+class ControlFpai;
+}
 
 namespace setup {
 
@@ -37,7 +42,7 @@ enum WizardPage {
     kPageFinish = 11,
 };
 
-class InstallerDialog : public QDialog {
+class InstallerDialog : public WizardWindow {
   public:
     // The session must have been started.
     explicit InstallerDialog(InstallerSession& session, QWidget* parent = nullptr);
@@ -45,7 +50,7 @@ class InstallerDialog : public QDialog {
     int Page() const { return page_; }
     void Next();
     void Back();
-    void Cancel();
+    void Cancel() override;
     void Finish();
     // The text Finish sends to the family's running programs.
     std::string FinishText() const;
@@ -63,12 +68,10 @@ class InstallerDialog : public QDialog {
            *finishText = nullptr, *freeNow = nullptr, *freeAfter = nullptr;
     QPlainTextEdit *licenseText = nullptr, *progressText = nullptr;
     QProgressBar *searchBar = nullptr, *progressBar = nullptr;
+    ControlFpai* logo = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Build();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 
 #include "platform/registry.h"
 #include "platform/ui_services.h"
+#include "setup/common/control_fpai.h"
+#include "setup/common/setup_picture.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/wizard_driver.h"
 
@@ -44,7 +47,8 @@ TEST(InstallerWizard, InstallsThePackageThroughItsPages) {
     ASSERT_EQ(d.Page(), setup::kPageDestination);
     const std::string install = w.root.Path() + "/opt/Sheenova-Shader";
     EXPECT_EQ(d.folderEdit->text().toStdString(), install);
-    EXPECT_FALSE(d.back->isEnabled()) << "a single Select item";
+    // Back leads to the host choice only when there is one to make (GIMP joins where the bridge is built).
+    EXPECT_EQ(d.back->isEnabled(), d.hostCombo->count() >= 2);
     QTest::mouseClick(d.next, Qt::LeftButton);
     ASSERT_EQ(d.Page(), setup::kPageReady);
     EXPECT_TRUE(d.desktopCheck->isVisibleTo(&d));
@@ -169,6 +173,71 @@ TEST_F(WizardFlow, FinishTextWithEqualNamesKeepsThePartBeforeTheSlash) {
     f.session.state = InstallState::Update;
     f.session.title.title = "Other";
     EXPECT_EQ(dialog->FinishText(), "タイトルがアップデートされました。\nOther / Shade Test");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogoButton, BlendsItsBitmapOverTheBackgroundAndOpensItsAddress) {
+    QWidget owner;
+    owner.resize(200, 80);
+    auto* logo = new setup::ControlFpai(&owner);
+    logo->setGeometry(10, 20, 6, 3);
+    const setup::StringTable strings({{1000, "https://sheenova.example/"}, {1001, ""}});
+    std::vector<std::string> opened;
+    logo->open = [&](const std::string& address) { opened.push_back(address); };
+    logo->Setup(1000, strings);
+    EXPECT_TRUE(logo->isEnabled());
+    // A 2×1 bitmap, opaque red beside fully transparent, over a background picture repeated every 4×2.
+    QImage bitmap(2, 1, QImage::Format_ARGB32);
+    bitmap.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    bitmap.setPixel(1, 0, qRgba(0, 0, 255, 0));
+    QImage background(4, 2, QImage::Format_RGB32);
+    background.fill(qRgb(255, 255, 255));
+    background.setPixel(2, 0, qRgb(10, 20, 30));  // lies under the button's (0, 0): (10 % 4, 20 % 2)
+    logo->SetLook(bitmap, bitmap, &background, Qt::black, 128);
+    const QImage& normal = logo->NormalPicture();
+    EXPECT_EQ(normal.pixel(0, 0), qRgb(10, 20, 30));
+    // The bitmap is centred at (2, 1): white + (o + 1)(c − white)/256, o = 255 × 128 / 256 = 127.
+    EXPECT_EQ(normal.pixel(2, 1), qRgb(255, 128, 128));
+    EXPECT_EQ(normal.pixel(3, 1), qRgb(255, 255, 255)) << "alpha 0 keeps the background";
+    EXPECT_EQ(logo->HoverPicture().pixel(2, 1), qRgb(255, 0, 0)) << "hover at full opacity";
+
+    owner.show();
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://sheenova.example/"}));
+    logo->Setup(1001, strings);
+    EXPECT_FALSE(logo->isEnabled()) << "an empty entry disables the button";
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(LogoButton, TheWizardWindowEndsFourteenPixelsBeyondCancel) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    PackageWizard w;
+    setup::InstallerDialog& d = *w.dialog;
+    EXPECT_EQ(d.width(), d.cancel->geometry().right() + 1 + 14);
+    EXPECT_EQ(d.height(), d.cancel->geometry().bottom() + 1 + 14);
+    EXPECT_FALSE(d.logo->isEnabled()) << "the package names no address";
+    EXPECT_FALSE(d.logo->NormalPicture().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupPicture, ReadsThroughTheImageLibraryBesideTheProgramAndAMissingFileStaysWhite) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    const std::string package = SHEENOVA_BIN_DIR "/../package";
+    const QImage logo = setup::LoadSetupPicture(package, package + "/Logo.png");
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.size(), QImage(QString::fromStdString(package + "/Logo.png")).size());
+    EXPECT_TRUE(setup::LoadSetupPicture(package, package + "/NoSuchPicture.png").isNull());
+    EXPECT_TRUE(setup::LoadSetupPicture(package, "").isNull());
+    EXPECT_TRUE(ui.shown.empty()) << "a missing picture is no error";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The setup program. `Installer --unattended [--test]` installs without a window and writes the
 // progress log to standard output; the exit status tells whether the pass succeeded.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,9 +20,10 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: Installer [--unattended] [--test]\n"
+                 "usage: Installer [--unattended [--select N]] [--test]\n"
                  "  (no option)   the installation wizard\n"
                  "  --unattended  install with every page's default, the progress log on standard output\n"
+                 "  --select N    with --unattended: the Nth choice of the host list instead of the first\n"
                  "  --test        a dry run: only the logs are written, into the source folder\n");
     return 2;
 }
@@ -30,14 +32,18 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool unattended = false, test = false;
+    int choice = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--unattended") == 0)
             unattended = true;
+        else if (std::strcmp(argv[i], "--select") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1)
+            choice = std::atoi(argv[++i]) - 1;
         else if (std::strcmp(argv[i], "--test") == 0)
             test = true;
         else
             return Usage();
     }
+    if (choice != 0 && !unattended) return Usage();
 #ifndef SHEENOVA_INSTALLER_WINDOW
     if (!unattended) {
         std::fprintf(stderr, "Installer: this build has no window; use --unattended\n");
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     };
     session.Start(folders);
     std::string why;
-    const bool ok = setup::RunUnattended(session, why);
+    const bool ok = setup::RunUnattended(session, why, choice);
     if (!why.empty()) std::fprintf(stderr, "Installer: %s\n", why.c_str());
     return ok ? 0 : 1;
 }

@@ -1,11 +1,18 @@
 // installer_screenshots FOLDER: walks the wizard through every page on the installation package (a test
 // run in a sandbox, so nothing is installed) and saves a picture of each page into FOLDER.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utime.h>
 #include <QApplication>
 #include <QDir>
+
 #include <cstdio>
+#include <ctime>
 
 #include "platform/ui_services.h"
 #include "setup/installer/installer_fixture.h"
+#include "setup/installer/unattended_run.h"
 #include "setup/installer/wizard_driver.h"
 
 int main(int argc, char** argv) {
@@ -75,6 +82,25 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     searchDialog.grab().save(
         QString("%1/installer-%2-search-result.png").arg(argv[1]).arg(saved++, 2, 10, QChar('0')));
+    // The Check page: the installed program is running (it holds its file) and the package brings a newer
+    // one.
+    PackageWizard update;
+    std::string why;
+    setup::RunUnattended(update.session, why);
+    const std::string installed = update.session.installFolder + "/shaderhost";
+    const utimbuf later{std::time(nullptr) + 3600, std::time(nullptr) + 3600};
+    utime((update.package + "/shaderhost").c_str(), &later);
+    const int held = open(installed.c_str(), O_RDONLY | O_CLOEXEC);
+    flock(held, LOCK_SH);
+    update.Restart();
+    setup::InstallerDialog& check = *update.dialog;
+    check.show();
+    for (int step = 0; step < 8 && check.Page() != setup::kPageCheck; ++step)
+        check.Next();
+    QApplication::processEvents();
+    check.grab().save(QString("%1/installer-%2-check.png").arg(argv[1]).arg(saved++, 2, 10, QChar('0')));
+    close(held);
+
     std::printf("%d pages of the setup wizard in %s\n", saved, argv[1]);
     return 0;
 }

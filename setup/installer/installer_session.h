@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "setup/common/effective_names.h"
+#include "setup/common/install_logs.h"
 #include "setup/common/install_state.h"
 #include "setup/common/profile_keys.h"
 #include "setup/common/setup_folders.h"
 #include "setup/common/setup_script.h"
 #include "setup/common/shell_folders.h"
+#include "setup/common/string_table.h"
+#include "setup/installer/installer_strings.h"
 
 namespace setup {
 
@@ -23,11 +26,6 @@ namespace setup {
 constexpr int kMaxHosts = 50;
 // The progress log keeps at most this many bytes.
 constexpr std::size_t kProgressLogSize = 65536;
-// The portal log's file name.
-constexpr const char* kPortalLogFile = "Installer.pl1";
-constexpr const char* kTitleLogExtension = "tl1";
-// The registry key holding every portal's uninstall entry.
-constexpr const char* kUninstallRoot = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // How ClassifyFile decides a File entry.
 enum class FileDecision { Skip = 0, New = 1, Update = 2, Overwrite = 3 };
@@ -142,6 +140,8 @@ class InstallerSession {
     bool desktopTicked = true;
 
     std::string start, desktop;  // %START% and %DESKTOP%
+    // The program's texts; InstallerLocal.so, when Start finds it, supplies them instead.
+    StringTable strings{InstallerStrings()};
     bool localLibraryFound = false;
 
     std::string progressLog;
@@ -161,7 +161,10 @@ class InstallerSession {
     void CreateShortcuts();
     void CreateShortcut(const std::string& link, const std::string& name, const std::string& description,
                         const std::string& target);
+    // An action list without the items too long for a path buffer: those are never acted on.
     std::vector<std::string> List(const char* name) const;
+    // One error line for each item List() leaves out.
+    void RefuseOverlongEntries();
 };
 
 // A range of a search key: "%start>end>step%" with its candidates from end downward.
@@ -176,9 +179,6 @@ struct SearchRange {
     double Candidate(int i) const { return end - i * step; }
     std::string Text(double value) const;  // the text with the value written in
 };
-
-// A relative name without "." or ".." parts: joined to a folder, it stays inside that folder.
-bool EntryStaysInside(std::string_view name);
 
 // A text split at commas (at most `limit` parts).
 std::vector<std::string> SplitCommas(const std::string& text, std::size_t limit = 50);

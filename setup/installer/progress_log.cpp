@@ -7,10 +7,6 @@
 
 namespace setup {
 
-namespace {
-constexpr const char* kErrorMark = "*** エラー *** > ";  // string 1201
-}
-
 void InstallerSession::Log(bool step, bool ok, const char* format, ...) {
     char message[4096];
     va_list args;
@@ -19,7 +15,7 @@ void InstallerSession::Log(bool step, bool ok, const char* format, ...) {
     va_end(args);
     std::string line;
     if (!ok) {
-        line += kErrorMark;
+        line += strings.String(kStrErrorMark);
         ++errorCount;
     }
     if (step) {

@@ -2,8 +2,20 @@
 
 namespace setup {
 
-bool RunUnattended(InstallerSession& session, std::string& why) {
-    if (session.script.selectHide == 0 && !session.script.selectItems.empty()) session.RunSelectChoice(0);
+bool RunUnattended(InstallerSession& session, std::string& why, int choice) {
+    const SetupScript& script = session.script;
+    if (choice < 0 || (choice > 0 && (script.selectHide != 0 || choice >= int(script.selectItems.size())))) {
+        why = "the script has no Select choice " + std::to_string(choice + 1);
+        return false;
+    }
+    if (script.selectHide == 0 && !script.selectItems.empty()) {
+        const bool searched = session.RunSelectChoice(choice);
+        // Without a window nobody can pick a folder for a host program that was not found.
+        if (searched && session.state == InstallState::NotFound) {
+            why = "the host program of \"" + script.selectItems[std::size_t(choice)] + "\" was not found";
+            return false;
+        }
+    }
     // Reaching the Destination page looks for an existing installation again.
     if (session.CheckExisting()) session.helpTicked = false;
     session.ComputeTotals();

@@ -1,5 +1,6 @@
-// The installation without a window: every page takes its default (the first Select choice, the
-// proposed folder, the licence accepted) and the pass runs as the wizard would run it.
+// The installation without a window: every page takes its default (the first Select choice unless
+// another is named, the proposed folder, the licence accepted) and the pass runs as the wizard would run
+// it. A choice that searches for a host program stops the run when the program is not found.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 
 namespace setup {
 
-// True when the pass ran without an error. `why` tells what stopped a run before the pass.
-bool RunUnattended(InstallerSession& session, std::string& why);
+// True when the pass ran without an error. `why` tells what stopped a run before the pass. `choice`
+// counts the Select items from 0.
+bool RunUnattended(InstallerSession& session, std::string& why, int choice = 0);
 
 }  // namespace setup

@@ -5,7 +5,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 # The product: the module, the host, the image library and the data folders beside them.
 set(products shader.8bf shaderhost Shader.html help-object.png help-shaded.png)
-foreach(name Installer Rastra.dl ${products})
+# The setup program and the removal program it installs beside the product.
+foreach(name Installer UnInstaller Rastra.dl ${products})
     file(COPY ${BIN}/${name} DESTINATION ${OUT})
 endforeach()
 foreach(folder Style Texture Foreground)
@@ -16,13 +17,18 @@ foreach(name Installer.txt UnInstaller.txt License.txt)
 endforeach()
 file(COPY ${BIN}/../product/Logo.png ${BIN}/../product/Icon.png DESTINATION ${OUT})
 
-# The removal program goes beside the product; until it is built a stand-in says so.
-if(EXISTS ${BIN}/UnInstaller)
-    file(COPY ${BIN}/UnInstaller DESTINATION ${OUT})
-else()
-    file(WRITE ${OUT}/UnInstaller "#!/bin/sh\necho 'UnInstaller: the removal program is not part of this build' >&2\nexit 1\n")
-    file(CHMOD ${OUT}/UnInstaller PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+# The GIMP bridge, when it was built, under the install folder's own name: GIMP 2.10 runs a plug-in
+# that lies in a folder of the same name (the GIMP choice installs into <plug-ins>/Sheenova-Shader).
+set(SELECT_COUNT 1)
+set(GIMP_CHOICE "")
+set(GIMP_FILES "")
+if(BRIDGE)
+    file(COPY_FILE ${BRIDGE} ${OUT}/Sheenova-Shader)
+    file(CHMOD ${OUT}/Sheenova-Shader PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
          WORLD_READ WORLD_EXECUTE)
+    set(SELECT_COUNT 2)
+    set(GIMP_CHOICE "Item2=GIMP 2.10\nDefine2=g\nSearchFileName2=gimp-2.10\nSearchFileSub2=../lib/gimp/2.0/plug-ins\nSearchFileLevel2=1\n")
+    set(GIMP_FILES "[File_g]\nNumberOfItem=1\nItem1=Sheenova-Shader\n")
 endif()
 
 # The portal and title profiles.

@@ -1,12 +1,17 @@
-// The installation package installed with Installer --unattended into a sandbox root.
+// The installation package installed with Installer --unattended into a sandbox root, and removed again
+// with the removal program it installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/registry.h"
+#include "platform/system_folders.h"
 #include "platform/test_root.h"
 #include "setup/installer/install_probe.h"
 #include "testdata/temp_folder.h"
@@ -104,6 +109,66 @@ TEST_F(PackageInstall, TestRunPrintsTheSameLogAndWritesOnlyItsLogs) {
     EXPECT_EQ(after.erase(package + "/Installer.pl1"), 1u);
     EXPECT_EQ(after.erase(package + "/Shader.tl1"), 1u);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(PackageInstall, TheGimpChoiceInstallsTheBridgeIntoGimpsPlugInFolderOnlyWhereGimpIsFound) {
+    if (!fs::exists(package + "/Sheenova-Shader")) GTEST_SKIP() << "this build has no GIMP bridge";
+    const std::string plugIn = root.Path() + "/usr/lib/gimp/2.0/plug-ins/Sheenova-Shader";
+    const Outcome missing = Install("--select 2");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("the host program of \"GIMP 2.10\" was not found"), std::string::npos)
+        << missing.output;
+    EXPECT_FALSE(fs::exists(plugIn));
+    const Outcome beyond = Install("--select 3");
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.output.find("no Select choice 3"), std::string::npos) << beyond.output;
+
+    platform::MakeFolders(root.Path() + "/usr/bin");
+    WriteFile(root.Path() + "/usr/bin/gimp-2.10", "#!/bin/sh\n");
+    const Outcome run = Install("--select 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // GIMP runs the plug-in named like its folder; the module and its library lie beside it.
+    for (const char* name : {"Sheenova-Shader", "shader.8bf", "Rastra.dl", "Style/Gold.as"})
+        EXPECT_TRUE(fs::exists(plugIn + "/" + name)) << name;
+    EXPECT_TRUE((fs::status(plugIn + "/Sheenova-Shader").permissions() & fs::perms::owner_exec) !=
+                fs::perms::none);
+    const std::vector<std::string> logged = LogItems(plugIn + "/Shader.tl1", "File");
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Sheenova-Shader"), logged.end());
+    EXPECT_FALSE(fs::exists(install)) << "nothing went to the stand-alone folder";
+}
+
+// Every file below the sandbox but the registry hives and the runtime folder (lock files).
+std::map<std::string, std::string> ProductFiles(const std::string& root) {
+    auto files = FilesBelow(root);
+    std::erase_if(files, [&](const auto& file) {
+        return file.first.rfind(root + "/registry/", 0) == 0 || file.first.rfind(root + "/run/", 0) == 0;
+    });
+    return files;
+}
+
+TEST_F(PackageInstall, TheInstalledRemovalProgramTakesTheProductAway) {
+    const auto before = ProductFiles(root.Path());
+    ASSERT_EQ(Install().status, 0);
+    const auto installed = ProductFiles(root.Path());
+    const std::string removal = "'" + install + "/UnInstaller' --unattended";
+
+    const Outcome dry = Execute(removal + " --test 2>&1");
+    ASSERT_EQ(dry.status, 0) << dry.output;
+    EXPECT_NE(dry.output.find("\nshader.8bf\n"), std::string::npos) << dry.output;
+    EXPECT_NE(dry.output.find("\nRequire delete UnInstaller\n"), std::string::npos);
+    EXPECT_EQ(ProductFiles(root.Path()), installed) << "a dry run deletes nothing";
+
+    const Outcome real = Execute(removal + " 2>&1");
+    ASSERT_EQ(real.status, 0) << real.output;
+    // The program and its folder go after it has ended.
+    for (int i = 0; i < 250 && fs::exists(install); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(fs::exists(install));
+    EXPECT_EQ(ProductFiles(root.Path()), before);
+    EXPECT_FALSE(platform::RegistryKeyExists(
+        platform::RegistryHive::LocalMachine,
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sheenova-Shader"));
+    EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryHive::CurrentUser, "SOFTWARE\\Sheenova"));
 }
 
 }  // namespace

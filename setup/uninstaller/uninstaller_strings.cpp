@@ -1,0 +1,21 @@
+#include "setup/uninstaller/uninstaller_strings.h"
+
+namespace setup {
+
+std::map<int, const char*> UnInstallerStrings() {
+    return {
+        {kRemovalStrCannotRun, "アンインストールに必要なファイルが存在しないため実行できません。"},
+        {kRemovalStrErrorMark, "*** エラー *** > "},
+        {kRemovalStrTitleColumn, "タイトル"},
+        {kRemovalStrCancelQuestion, "アンインストールを中止しますか？"},
+        {kRemovalStrFamilyProgram, "Pemberlow Playgrove"},
+        {kRemovalStrContentManager, "コンテンツマネージャ"},
+        {kRemovalStrLogoAddress, ""},
+        {kRemovalStrCloseNotice,
+         "このプログラムを削除します。\n終了させてください。\n"
+         "ここをクリックするとこのプログラムが前面に表示されます。"},
+        {kRemovalStrRemoved, "タイトルが削除されました。\n%s"},
+    };
+}
+
+}  // namespace setup
