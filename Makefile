@@ -96,4 +96,4 @@ fuzz-replay: fuzz
 	FUZZ_BUILD=$(FUZZ_BUILD) ./tools/fuzz.sh replay
 
 clean:
-	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan build-tsan $(FUZZ_BUILD)

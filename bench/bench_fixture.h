@@ -80,6 +80,43 @@ struct HalfCoveredObject {
         r.ShadowDist = 10;
         r.ShadowEnableMain = r.ShadowEnableSub = 1;
     }
+    // The host benchmark's like-for-like style: one light and its shadow, the picture's own colours, a
+    // rounded bevel, no texture, environment or refraction.
+    void UseLikeForLike() {
+        RenderRequest& r = request;
+        // A bevel of about 40 pixels: the disk's radius is the largest distance from its edge.
+        const double radius = picture.Width() * std::sqrt(0.5 / M_PI);
+        r.Length = std::max(1, static_cast<int>(std::lround(4000 / radius)));
+        r.Height = 60;
+        r.BevelPos = 0;
+        r.Through = 1;
+        r.Specular = 30;
+        r.intensity[0] = Scale256(30);
+        r.intensity[1] = 0;
+        r.intensity[2] = Scale256(100);
+        r.angleV[2] = 45;
+        r.shadowWeight = Scale256(60);
+        r.ShadowDif = 3;
+        r.ShadowDist = 5;
+        r.ShadowEnableMain = 1;
+    }
+    // The shipped style Stone: a granite-like texture with colour and bump, both lights, both shadows.
+    void UseStone(IMAGE& texture) {
+        MakePattern(texture, 256, 256);
+        RenderRequest& r = request;
+        r.texture = &texture;
+        r.Length = 60, r.Height = 50, r.BevelPos = 8, r.BevelPow = 60, r.Smooth = 3;
+        r.ColorR = 152, r.ColorG = 142, r.ColorB = 128;
+        r.Specular = 10;
+        r.TextureScale = 45, r.TextureThv = 128, r.TextureBend = 30;
+        r.TextureColor = Scale256(90), r.TextureBump = 45;
+        r.intensity[0] = Scale256(20), r.intensity[1] = Scale256(20), r.intensity[2] = Scale256(100);
+        r.angleH[1] = 45, r.angleV[1] = 30, r.angleH[2] = 135, r.angleV[2] = 50;
+        r.shadowWeight = Scale256(60);
+        r.ShadowDif = 2;
+        r.ShadowDist = 10;
+        r.ShadowEnableMain = r.ShadowEnableSub = 1;
+    }
     static void MakePattern(IMAGE& image, int w, int h) {
         image.Create(w, h, 24);
         for (int y = 0; y < h; ++y)

@@ -1,14 +1,17 @@
 #!/bin/sh
-# Times `shaderhost apply` on the 4 and 16 megapixel star pictures, side by side with the peers doing
-# the same job in the same run, and checks the targets: at most half of G'MIC's time and a peak memory
-# below 60 bytes per pixel.
+# Times `shaderhost apply` on the 4 and 16 megapixel star pictures with the like-for-like style and with
+# the shipped style Stone, on one thread and on all cores, side by side with the peers doing the
+# like-for-like job in the same run, and checks the targets: like-for-like on all cores at most 0.12 x
+# G'MIC's time, Stone on all cores at most 0.6 x its one-thread time, and no more peak memory on all
+# cores than on one thread. Each run shows wall time, CPU time (user + system) and the host's split into
+# decode, render and encode; on a busy machine the CPU times are the steadier figures.
 #
 # usage: bench/host_bench.sh [BUILD] [WORK]     (defaults: build, out/bench)
 # environment: PEERS_DIR  folder of make_inputs.py and peers.sh (default ../shared/bench beside the repo)
 #              REPEAT     runs of each program per size; the fastest counts (default 3)
 #              PEERS      peers to run beside G'MIC for comparison (default "gegl im")
 # Needs python3-numpy and python3-pil (to make the inputs) and the peers' Debian packages gmic, gegl and
-# imagemagick. Run it on an idle machine.
+# imagemagick (tools/install-deps.sh bench installs them). Run it on an idle machine.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build}
@@ -21,7 +24,7 @@ PY=/usr/bin/python3; [ -x "$PY" ] || PY=python3
 mkdir -p "$WORK"
 
 [ -x "$HOST" ] || { echo "host_bench: $HOST is missing: build first" >&2; exit 1; }
-command -v gmic >/dev/null || { echo "host_bench: gmic is missing (apt-get install gmic)" >&2; exit 1; }
+command -v gmic >/dev/null || { echo "host_bench: gmic is missing (tools/install-deps.sh bench)" >&2; exit 1; }
 
 # One light and its shadow, the picture's own colours, no texture, environment or refraction, a rounded
 # bevel of about 40 pixels: the star's largest distance from its edge is 172 pixels per 2000, and the
@@ -35,48 +38,77 @@ write_style() {  # SIZE FILE
         "ShadowDif=3" > "$2"
 }
 
-# Runs the command after `--` with /usr/bin/time; prints "seconds peak-kilobytes".
+# Runs the command with /usr/bin/time; prints "seconds peak-kilobytes cpu-seconds".
 measure() {
-    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" > /dev/null 2> "$WORK/stderr.txt" || {
+    /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" "$@" > /dev/null 2> "$WORK/stderr.txt" || {
         echo "host_bench: failed: $*" >&2; cat "$WORK/stderr.txt" >&2; exit 1; }
-    cat "$WORK/time.txt"
+    awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$WORK/time.txt"
 }
 
 best() {  # keeps the fastest "seconds kilobytes [rest]" line of stdin
     sort -n -k1,1 | head -n 1
 }
 
+# REPEAT runs of shaderhost; the fastest as "seconds kilobytes cpu decode/render/encode".
+host_runs() {  # NAME OPTIONS... (input and output added)
+    name=$1; shift
+    : > "$WORK/host.txt"
+    i=0
+    while [ "$i" -lt "$REPEAT" ]; do
+        line=$(measure "$HOST" apply --timings "$@" "$input" "$WORK/$name$size.png")
+        split=$(sed -n 's/^timings: decode \([0-9.]*\) s, render \([0-9.]*\) s, encode \([0-9.]*\) s.*/\1\/\2\/\3/p' \
+            "$WORK/stderr.txt")
+        echo "$line $split" >> "$WORK/host.txt"
+        i=$((i + 1))
+    done
+    best < "$WORK/host.txt"
+}
+
+row() {  # MP PROGRAM "seconds kilobytes cpu [split]" VERDICT [OTHERS]
+    set -- "$1" "$2" "${4:-}" "${5:-}" $3
+    printf '%-4s %-22s %-30s %-8s %-9s %-34s %s\n' "$1" "$2" "${5}s${8:+ ($8 s)}" "${7}s" "$(( $6 / 1024 )) MB" \
+        "$3" "$4"
+}
+
 status=0
-printf '%-4s %-10s %-30s %-12s %-26s %s\n' "MP" "program" "time (decode/render/encode)" "peak memory" "against G'MIC" "other peers"
+printf '%-4s %-22s %-30s %-8s %-9s %-34s %s\n' "MP" "program" "wall (decode/render/encode)" "CPU" "peak" \
+    "against the target" "other peers"
 for size in 2000 4000; do
     mp=$(( size * size / 1000000 ))
     input="$WORK/star$size.png"
     [ -f "$input" ] || "$PY" "$PEERS_DIR/make_inputs.py" "$size" "$input"
     write_style "$size" "$WORK/like$size.as"
 
-    : > "$WORK/host.txt"; : > "$WORK/gmic.txt"
+    like=$(host_runs like --style "$WORK/like$size.as")
+    like1=$(host_runs like1 --threads 1 --style "$WORK/like$size.as")
+    stone=$(host_runs stone --style Stone)
+    stone1=$(host_runs stone1 --threads 1 --style Stone)
+    : > "$WORK/gmic.txt"
     i=0
     while [ "$i" -lt "$REPEAT" ]; do
-        line=$(measure "$HOST" apply --timings --style "$WORK/like$size.as" "$input" "$WORK/shaderhost$size.png")
-        split=$(sed -n 's/^timings: decode \([0-9.]*\) s, render \([0-9.]*\) s, encode \([0-9.]*\) s.*/\1\/\2\/\3/p' \
-            "$WORK/stderr.txt")
-        echo "$line $split" >> "$WORK/host.txt"
         measure bash "$PEERS_DIR/peers.sh" "$input" "$WORK/peers$size" gmic >> "$WORK/gmic.txt"
         i=$((i + 1))
     done
-    set -- $(best < "$WORK/host.txt"); hs=$1; hk=$2; hsplit=$3
-    set -- $(best < "$WORK/gmic.txt"); gs=$1; gk=$2
+    gmic=$(best < "$WORK/gmic.txt")
     others=""
     for peer in $PEERS; do
         set -- $(measure bash "$PEERS_DIR/peers.sh" "$input" "$WORK/peers$size" "$peer")
         others="$others $peer ${1}s/$(( $2 / 1024 ))MB"
     done
 
-    set -- $(awk -v hs="$hs" -v gs="$gs" -v hk="$hk" -v px="$((size * size))" \
-        'BEGIN { r = hs / gs; b = hk * 1024 / px; printf "%.2f %.1f %d\n", r, b, (r > 0.5 || b >= 60) }')
-    verdict="$1 x G'MIC, $2 B/px"
-    [ "$3" = 0 ] || { verdict="$verdict FAIL"; status=1; }
-    printf '%-4s %-10s %-30s %-12s %-26s\n' "$mp" "shaderhost" "${hs}s ($hsplit s)" "$(( hk / 1024 )) MB" "$verdict"
-    printf '%-4s %-10s %-30s %-12s %-26s %s\n' "$mp" "gmic" "${gs}s" "$(( gk / 1024 )) MB" "" "${others# }"
+    # like / G'MIC, Stone / Stone on one thread, and the peaks of all cores against one thread.
+    set -- $(echo "$like $like1 $stone $stone1 $gmic" | awk '{
+        gmic = $17; r = $1 / gmic; s = $9 / $13; m = ($2 > $6 * 1.02 || $10 > $14 * 1.02);
+        printf "%.2f %.2f %d %d %d\n", r, s, (r > 0.12), (s > 0.6), m }')
+    likeVerdict="$1 x G'MIC (<= 0.12)"; stoneVerdict="$2 x one thread (<= 0.6)"
+    [ "$3" = 0 ] || { likeVerdict="$likeVerdict FAIL"; status=1; }
+    [ "$4" = 0 ] || { stoneVerdict="$stoneVerdict FAIL"; status=1; }
+    memory=""
+    [ "$5" = 0 ] || { memory="peak above one thread's FAIL"; status=1; }
+    row "$mp" "shaderhost like" "$like" "$likeVerdict" "$memory"
+    row "$mp" "shaderhost like -t 1" "$like1" ""
+    row "$mp" "shaderhost Stone" "$stone" "$stoneVerdict"
+    row "$mp" "shaderhost Stone -t 1" "$stone1" ""
+    row "$mp" "gmic" "$gmic" "" "${others# }"
 done
 exit $status

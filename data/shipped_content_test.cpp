@@ -59,6 +59,18 @@ std::vector<uint8_t> Pixels(const std::string& path) {
 
 class ShippedContent : public testing::Test {
   protected:
+    // Pixels of what `shaderhost apply OPTIONS INPUT OUTPUT` wrote; it must succeed without a word.
+    std::vector<uint8_t> Apply(const std::string& options, const std::string& input,
+                               const std::string& output) {
+        const std::string command = kBin + "/shaderhost apply " + options + " '" + input + "' '" + output +
+                                    "' 2>'" + (folder / "stderr") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << command << ": " << ReadFile(folder / "stderr");
+        EXPECT_EQ(ReadFile(folder / "stderr"), "");
+        return Pixels(output);
+    }
+
     platform::ScriptedUi ui;
     platform::ScopedUi scope{&ui};
     TempFolder folder;
@@ -111,13 +123,7 @@ TEST_F(ShippedContent, EveryStyleRendersAndDiffersFromTheDefault) {
     ASSERT_EQ(SavePictureFile(kBin, input, colour, &mask, 0, 0), 1);
 
     auto apply = [&](const std::string& options, const std::string& output) {
-        const std::string command = kBin + "/shaderhost apply " + options + " '" + input + "' '" + output +
-                                    "' 2>'" + (folder / "stderr") + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << command << ": " << ReadFile(folder / "stderr");
-        EXPECT_EQ(ReadFile(folder / "stderr"), "");
-        return Pixels(output);
+        return Apply(options, input, output);
     };
     const std::vector<uint8_t> original = Pixels(input);
     const std::vector<uint8_t> plain = apply("", folder / "default.png");
@@ -128,6 +134,20 @@ TEST_F(ShippedContent, EveryStyleRendersAndDiffersFromTheDefault) {
         ASSERT_EQ(shaded.size(), original.size());
         EXPECT_NE(shaded, original) << "the style shades the text";
         EXPECT_NE(shaded, plain) << "the style differs from the default";
+    }
+}
+
+TEST_F(ShippedContent, EveryStyleShadesTheDemoObjectAlikeOnEveryThreadCount) {
+    const std::string object = std::string(SHEENOVA_BIN_DIR) + "/../demo/Object.png";
+    for (const std::string& name : Shipped("Style", ".as")) {
+        SCOPED_TRACE(name);
+        const std::string output = folder / (Stem(name) + ".png");
+        const std::vector<uint8_t> one = Apply("--threads 1 --style " + name, object, output);
+        ASSERT_FALSE(one.empty());
+        for (const char* threads : {"2", "7"})
+            EXPECT_TRUE(Apply(std::string("--threads ") + threads + " --style " + name, object, output) ==
+                        one)
+                << threads << " threads";
     }
 }
 

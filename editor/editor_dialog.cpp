@@ -583,6 +583,12 @@ void EditorDialog::OnStartUpTimer() {
 
 void EditorDialog::RenderPreview() {
     if (!pane_->Ready() || closing_) return;
+    // A message pumped while the document renders may ask for a preview: the renderer is busy, and
+    // the pane keeps showing the last preview until the document is done.
+    if (app_.renderer && app_.renderer->Rendering()) {
+        previewWaits_ = true;
+        return;
+    }
     pane_->SetTransparentLayer(LayerHasTransparency(), app_.style.EraseOut != 0);
     pane_->BeginDrawing();
     try {
@@ -877,7 +883,12 @@ bool EditorDialog::FinalRenderAndClose() {
         app_.ReportFailure(kFailureOutOfMemory);
         return false;
     }
-    if (done) accept();
+    if (done) {
+        accept();
+    } else if (previewWaits_) {
+        previewWaits_ = false;
+        RequestPreview();
+    }
     return done;
 }
 

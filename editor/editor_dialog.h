@@ -192,6 +192,7 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     int previewsRendered_ = 0;
     bool startUpDone_ = false;
     bool closing_ = false;
+    bool previewWaits_ = false;  // asked for while the document rendered; rendered after it
     EditorSettings settings_;
 
     PaletteList stylePalette_;

@@ -43,11 +43,12 @@ int Renderer::EnvironmentStage(const RenderRequest& r, int start, int end) {
     const int rowInts = heightGrid.Stride() / 4;
     // A picture one pixel wide or high has only column or row 0 to sample.
     const int colLow = std::min(1, ew - 1), rowLow = std::min(1, eh - 1);
-    for (int j = kGridMargin; j <= gh - kGridMargin - 1; ++j) {
+    // Each row reads the height grid and writes only its own cells of the environment grid.
+    auto environmentRow = [&](int j) {
         const int64_t py = r.workY0 - kGridMargin + j;
-        const uint8_t* mrow = r.mask->Pixel(int(py), r.workX0);
+        const uint8_t* mrow = r.mask->Rows(int(py), 0, r.workX0);
         const int32_t* hrow = heightGrid.RowsAs<int32_t>(j, 1, 0);
-        uint8_t* erow = environmentGrid.Pixel(j, 0);
+        uint8_t* erow = environmentGrid.Rows(j, 0, 0);
         for (int i = kGridMargin; i <= gw - kGridMargin - 1; ++i) {
             if (mrow[i - kGridMargin] == 0) continue;
             const int64_t px = r.workX0 - kGridMargin + i;
@@ -75,7 +76,10 @@ int Renderer::EnvironmentStage(const RenderRequest& r, int start, int end) {
             for (int ch = 0; ch < 3; ++ch)
                 cell[ch] = uint8_t(std::clamp(colour[ch], 0, 255));
         }
-        if (!monitor.Continue()) return kCancelled;
-    }
-    return kDone;
+    };
+    const bool done = Rows(kGridMargin, gh - kGridMargin, true, [&](int first, int last) {
+        for (int j = first; j < last; ++j)
+            environmentRow(j);
+    });
+    return done ? kDone : kCancelled;
 }

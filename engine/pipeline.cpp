@@ -2,6 +2,7 @@
 // render's results in previews whose inputs did not change.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/renderer.h"
 
@@ -75,6 +76,27 @@ int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) 
 }
 
 int Renderer::Render(RenderRequest& r, int start, int end) {
+    // A message pumped during a render may ask this renderer for another one (a preview requested
+    // while the document renders): it would change the grids under the running render and its
+    // workers, so it is refused as cancelled and touches nothing.
+    if (rendering_) return kCancelled;
+    // A render that does not complete (cancelled, or out of memory) may leave any grid half rebuilt:
+    // nothing of it may be reused, so the previous request is forgotten unless this one completes.
+    struct Running {
+        Renderer& renderer;
+        bool done = false;
+        explicit Running(Renderer& renderer) : renderer(renderer) { renderer.rendering_ = true; }
+        ~Running() {
+            renderer.rendering_ = false;
+            if (!done) std::memset(&renderer.previous, 0, sizeof renderer.previous);
+        }
+    } running{*this};
+    const int result = RenderStages(r, start, end);
+    running.done = result == kDone;
+    return result;
+}
+
+int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     stageCode = kStageStart;
     auto P = [&](int n) { return start + static_cast<int>(int64_t(end - start) * n / 100); };
     IMAGE& image = *r.image;

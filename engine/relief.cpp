@@ -1,16 +1,21 @@
 // Relief: the object's coverage becomes a height field in 1/256 pixel.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/bevel_curve.h"
 #include "engine/renderer.h"
+#include "engine/wavefront.h"
 
 namespace {
 
 constexpr int32_t kDiagonalStep = 362;    // trunc(256 * sqrt 2)
 constexpr int32_t kMaxDistance = 640000;  // 2500 pixels
+// Columns of the smoothing's vertical pass that one worker takes together (whole cache lines).
+constexpr int kSumColumns = 512;
 
 // Exact unsigned 32-bit division by a divisor fixed for a whole pass: the 64-bit reciprocal
 // ceil(2^64 / d) gives the true quotient for every 32-bit numerator.
@@ -61,73 +66,85 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     const int rowInts = distanceGrid.Stride() / 4;
 
     // Initial values: coverage scaled to 256 inside the work rectangle, 0 in the margin.
-    for (int j = 0; j < H; ++j) {
-        int32_t* row = distanceGrid.PixelAs<int32_t>(j, 0);
-        std::fill(row, row + W, 0);
-        if (j < kGridMargin || j >= h + kGridMargin) continue;
-        const uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
-        for (int i = 0; i < w; ++i)
-            row[i + kGridMargin] = m[i] * 256 / 255;
-    }
+    Rows(0, H, false, [&](int first, int last) {
+        for (int j = first; j < last; ++j) {
+            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            std::fill(row, row + W, 0);
+            if (j < kGridMargin || j >= h + kGridMargin) continue;
+            const uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
+            for (int i = 0; i < w; ++i)
+                row[i + kGridMargin] = m[i] * 256 / 255;
+        }
+    });
 
     stageCode = kStageDistanceSweep;
     monitor.Begin(start, end, 4 * h - 4);
     const int32_t* T = DistanceStepTable();
-    int32_t m0 = 0;
     struct Sweep {
         int sx, sy;
     };
     const Sweep sweeps[4] = {{+1, +1}, {-1, +1}, {-1, -1}, {+1, -1}};
-    for (int s = 0; s < 4; ++s) {
+    // Cells k0 .. k1 - 1 (in sweep order) of the sweep's row n. A cell reads only the cell before it in
+    // its row and the row before it, so any order that finishes those first gives the same values.
+    auto sweepRow = [&](int s, int n, int k0, int k1, int32_t& found) {
         const int sx = sweeps[s].sx, sy = sweeps[s].sy;
         const bool first = s == 0, last = s == 3;
         const int iStart = sx > 0 ? 11 : w + 9;
         const int jStart = sy > 0 ? 11 : h + 9;
-        for (int n = 0; n < h - 1; ++n) {
-            const int j = jStart + n * sy;
-            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
-            const int32_t* back = row - sy * rowInts;  // the row one step back in y
-            for (int k = 0, i = iStart; k < w - 1; ++k, i += sx) {
-                const int32_t v = row[i];
-                if (v < 256) continue;
-                int32_t c = first ? INT_MAX : v;
-                const int32_t a = row[i - sx], b = back[i - sx], d = back[i];
-                c = std::min(c, a + 256);
-                c = std::min(c, b + kDiagonalStep);
-                c = std::min(c, d + 256);
-                // Refine along the edge between the straight and the diagonal neighbour.
-                int32_t mval, lowVal;
-                const int32_t highStart = d + 256;
-                if (a + 256 < d + 256) {
-                    mval = a;
-                    lowVal = a + 256;
-                } else {
-                    mval = d;
-                    lowVal = d + 256;
-                }
-                int32_t highVal = highStart;
-                int32_t lo = 0, hi = 256;
-                const int32_t e = b - mval;
-                for (int it = 0; it < 4; ++it) {
-                    const int32_t mid = (lo + hi) / 2;
-                    const int32_t f = T[mid] + (e * mid) / 256 + mval;
-                    c = std::min(c, f);
-                    if (lowVal < highVal) {
-                        hi = mid;
-                        highVal = f;
-                    } else {
-                        lo = mid;
-                        lowVal = f;
-                    }
-                }
-                c = std::min(c, kMaxDistance);
-                row[i] = c;
-                if (last) m0 = std::max(m0, c);
+        const int j = jStart + n * sy;
+        int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
+        const int32_t* back = row - sy * rowInts;  // the row one step back in y
+        for (int k = k0, i = iStart + k0 * sx; k < k1; ++k, i += sx) {
+            const int32_t v = row[i];
+            if (v < 256) continue;
+            int32_t c = first ? INT_MAX : v;
+            const int32_t a = row[i - sx], b = back[i - sx], d = back[i];
+            c = std::min(c, a + 256);
+            c = std::min(c, b + kDiagonalStep);
+            c = std::min(c, d + 256);
+            // Refine along the edge between the straight and the diagonal neighbour.
+            int32_t mval, lowVal;
+            const int32_t highStart = d + 256;
+            if (a + 256 < d + 256) {
+                mval = a;
+                lowVal = a + 256;
+            } else {
+                mval = d;
+                lowVal = d + 256;
             }
-            if (!monitor.Continue()) return kCancelled;
+            int32_t highVal = highStart;
+            int32_t lo = 0, hi = 256;
+            const int32_t e = b - mval;
+            for (int it = 0; it < 4; ++it) {
+                const int32_t mid = (lo + hi) / 2;
+                const int32_t f = T[mid] + (e * mid) / 256 + mval;
+                c = std::min(c, f);
+                if (lowVal < highVal) {
+                    hi = mid;
+                    highVal = f;
+                } else {
+                    lo = mid;
+                    lowVal = f;
+                }
+            }
+            c = std::min(c, kMaxDistance);
+            row[i] = c;
+            if (last) found = std::max(found, c);
         }
+    };
+    // The largest distance of the last sweep, from whichever thread computes each part of it.
+    std::atomic<int32_t> largest{0};
+    for (int s = 0; s < 4; ++s) {
+        const bool done = RunWavefront(workers, monitor, h - 1, w - 1, 0, [&](int n, int k0, int k1) {
+            int32_t found = 0;
+            sweepRow(s, n, k0, k1, found);
+            for (int32_t seen = largest.load();
+                 found > seen && !largest.compare_exchange_weak(seen, found);) {
+            }
+        });
+        if (!done) return kCancelled;
     }
-    M0 = std::max(m0, 1);
+    M0 = std::max(largest.load(), 1);
     return kDone;
 }
 
@@ -138,55 +155,79 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     const WindowDivider divide(uint64_t(2 * rad + 1));
 
     const std::size_t rowBytes = std::size_t(W) * 4;
-    for (int y = 0; y < H; ++y)
-        std::memcpy(heightGrid.Pixel(y, 0), distanceGrid.Pixel(y, 0), rowBytes);
+    Rows(0, H, false, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            std::memcpy(heightGrid.Rows(y, 0, 0), distanceGrid.Rows(y, 0, 0), rowBytes);
+    });
 
     columnSums.Resize(W, false);
     uint64_t* colsum = columnSums.As<uint64_t>();
     monitor.Begin(start, end, 4 * H);
     int32_t largest = 0;
     for (int iteration = 0; iteration < 2; ++iteration) {
-        // Horizontal: height -> scratch.
-        for (int y = 0; y < H; ++y) {
-            const uint32_t* in = heightGrid.PixelAs<uint32_t>(y, 0);
-            uint32_t* out = scratchGrid.PixelAs<uint32_t>(y, 0);
-            uint64_t S = 0;
-            for (int x = 0; x <= rad && x < W; ++x)
-                S += in[x];
-            for (int x = 0; x < W; ++x) {
-                out[x] = static_cast<uint32_t>(divide(S));
-                if (x - rad >= 0) S -= in[x - rad];
-                if (x + rad + 1 < W) S += in[x + rad + 1];
+        // Horizontal: height -> scratch, each row on its own.
+        const bool done = Rows(0, H, true, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const uint32_t* in = heightGrid.RowsAs<uint32_t>(y, 0, 0);
+                uint32_t* out = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                uint64_t S = 0;
+                for (int x = 0; x <= rad && x < W; ++x)
+                    S += in[x];
+                for (int x = 0; x < W; ++x) {
+                    out[x] = static_cast<uint32_t>(divide(S));
+                    if (x - rad >= 0) S -= in[x - rad];
+                    if (x + rad + 1 < W) S += in[x + rad + 1];
+                }
             }
-            if (!monitor.Continue()) return kCancelled;
-        }
-        // Vertical: scratch -> height, with a row of running column sums.
-        std::fill(colsum, colsum + W, uint64_t(0));
-        for (int y = 0; y <= rad && y < H; ++y) {
-            const uint32_t* in = scratchGrid.PixelAs<uint32_t>(y, 0);
-            for (int x = 0; x < W; ++x)
-                colsum[x] += in[x];
-        }
+        });
+        if (!done) return kCancelled;
+        // Vertical: scratch -> height, with a running sum for every column of [x0, x1); one step of
+        // the monitor per row when `stepRows`.
         const bool last = iteration == 1;
-        for (int y = 0; y < H; ++y) {
-            int32_t* out = heightGrid.PixelAs<int32_t>(y, 0);
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<int32_t>(divide(colsum[x]));
-            if (last)
-                for (int x = 0; x < W; ++x)
-                    largest = std::max(largest, out[x]);
-            if (y - rad >= 0) {
-                const uint32_t* sub = scratchGrid.PixelAs<uint32_t>(y - rad, 0);
-                for (int x = 0; x < W; ++x)
-                    colsum[x] -= sub[x];
+        auto vertical = [&](int x0, int x1, bool stepRows, int32_t& found) {
+            std::fill(colsum + x0, colsum + x1, uint64_t(0));
+            for (int y = 0; y <= rad && y < H; ++y) {
+                const uint32_t* in = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                for (int x = x0; x < x1; ++x)
+                    colsum[x] += in[x];
             }
-            if (y + rad + 1 < H) {
-                const uint32_t* add = scratchGrid.PixelAs<uint32_t>(y + rad + 1, 0);
-                for (int x = 0; x < W; ++x)
-                    colsum[x] += add[x];
+            for (int y = 0; y < H; ++y) {
+                int32_t* out = heightGrid.RowsAs<int32_t>(y, 0, 0);
+                for (int x = x0; x < x1; ++x)
+                    out[x] = static_cast<int32_t>(divide(colsum[x]));
+                if (last)
+                    for (int x = x0; x < x1; ++x)
+                        found = std::max(found, out[x]);
+                if (y - rad >= 0) {
+                    const uint32_t* sub = scratchGrid.RowsAs<uint32_t>(y - rad, 0, 0);
+                    for (int x = x0; x < x1; ++x)
+                        colsum[x] -= sub[x];
+                }
+                if (y + rad + 1 < H) {
+                    const uint32_t* add = scratchGrid.RowsAs<uint32_t>(y + rad + 1, 0, 0);
+                    for (int x = x0; x < x1; ++x)
+                        colsum[x] += add[x];
+                }
+                if (stepRows && !monitor.Continue()) return false;
             }
-            if (!monitor.Continue()) return kCancelled;
+            return true;
+        };
+        bool columnsDone;
+        if (workers.Threads() > 1) {
+            // Columns are independent of each other: the workers take bands of them, and the monitor
+            // makes its row steps as the columns are done.
+            std::mutex largestLock;
+            const int bands = (W + kSumColumns - 1) / kSumColumns;
+            columnsDone = workers.Run(0, bands, monitor, H, [&](int first, int end) {
+                int32_t found = 0;
+                vertical(first * kSumColumns, std::min(W, end * kSumColumns), false, found);
+                const std::lock_guard<std::mutex> lock(largestLock);
+                largest = std::max(largest, found);
+            });
+        } else {
+            columnsDone = vertical(0, W, true, largest);
         }
+        if (!columnsDone) return kCancelled;
     }
     M = std::max(largest, 1);
     return kDone;
@@ -219,15 +260,16 @@ int Renderer::BevelProfile(const RenderRequest& r, int start, int end) {
     stageCode = kStageProfileMap;
     const int W = heightGrid.Width(), H = heightGrid.Height();
     monitor.Begin(start, end, H);
-    for (int y = 0; y < H; ++y) {
-        int32_t* row = heightGrid.PixelAs<int32_t>(y, 0);
-        for (int x = 0; x < W; ++x) {
-            const int32_t t = row[x];
-            if (t != 0) row[x] = P[std::min(t, L)];
+    const bool done = Rows(0, H, true, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            int32_t* row = heightGrid.RowsAs<int32_t>(y, 0, 0);
+            for (int x = 0; x < W; ++x) {
+                const int32_t t = row[x];
+                if (t != 0) row[x] = P[std::min(t, L)];
+            }
         }
-        if (!monitor.Continue()) return kCancelled;
-    }
-    return kDone;
+    });
+    return done ? kDone : kCancelled;
 }
 
 int32_t Renderer::ProfileAt(int64_t t) {
@@ -251,15 +293,17 @@ void Renderer::MeltEdge(const RenderRequest& r) {
     }
     const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
-    for (int j = kGridMargin; j <= H - kGridMargin - 1; ++j) {
-        const int32_t* dist = distanceGrid.PixelAs<int32_t>(j, 0);
-        const int32_t* height = heightGrid.PixelAs<int32_t>(j, 0);
-        uint8_t* m = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
-        for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
-            uint8_t& coverage = m[i - kGridMargin];
-            const int64_t hv = height[i];
-            if (coverage != 0 && dist[i] < t && hv < h1)
-                coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
+    Rows(kGridMargin, H - kGridMargin, false, [&](int first, int last) {
+        for (int j = first; j < last; ++j) {
+            const int32_t* dist = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            const int32_t* height = heightGrid.RowsAs<int32_t>(j, 0, 0);
+            uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
+            for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
+                uint8_t& coverage = m[i - kGridMargin];
+                const int64_t hv = height[i];
+                if (coverage != 0 && dist[i] < t && hv < h1)
+                    coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
+            }
         }
-    }
+    });
 }

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "engine/curves.h"
+#include "platform/thread_count.h"
 
-Renderer::Renderer() {
+Renderer::Renderer() : Renderer(platform::ThreadCount()) {}
+
+Renderer::Renderer(int threads) : workers(threads) {
     // Size curve blending absolute and relative sizes of the bevel position and the melt width.
     LogisticCurve(sizeCurve, 0.05, 0.2, 0.0, 1.0);
     std::memset(&previous, 0, sizeof previous);

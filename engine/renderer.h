@@ -8,6 +8,7 @@
 #include "engine/progress_monitor.h"
 #include "engine/rect.h"
 #include "engine/render_request.h"
+#include "engine/worker_pool.h"
 
 // Stage codes shown with an error: the stage that was running when a render failed.
 enum StageCode {
@@ -37,7 +38,9 @@ constexpr int kGridMargin = 10;
 
 class Renderer {
   public:
+    // Stages with independent rows run on as many threads as platform::ThreadCount() says, or as given.
     Renderer();
+    explicit Renderer(int threads);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -65,11 +68,14 @@ class Renderer {
     void ShadowComposite(const RenderRequest& r);
 
     // Runs every stage in order: 1 done, -1 cancelled. The rectangles are clipped to the image in place.
-    // Out of memory arrives as a thrown -1.
+    // Out of memory arrives as a thrown -1. Asked again while it runs (from a pumped message), it
+    // answers -1 at once.
     int Render(RenderRequest& r, int start, int end);
+    bool Rendering() const { return rendering_; }
 
     int stageCode = kStageStart;
     ProgressMonitor monitor;
+    WorkerPool workers;
 
     // Relief grids: (work width + 20) x (work height + 20) cells of 32-bit integers.
     IMAGE distanceGrid{kVmemPagingFile};
@@ -100,6 +106,13 @@ class Renderer {
     bool heightsRenewed = true;  // the height grid was rebuilt or restored in this render
 
   private:
+    int RenderStages(RenderRequest& r, int start, int end);
+    bool rendering_ = false;
+    // The rows [begin, end) through body(first, last) on the workers, one monitor step per row when
+    // `progress` is set: false when cancelled.
+    bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {
+        return workers.Run(begin, end, monitor, progress ? int64_t(end) - begin : 0, body);
+    }
     void EnsureGrids(int w, int h);
     int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
     bool ReliefReusable(const RenderRequest& r) const;

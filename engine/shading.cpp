@@ -106,13 +106,14 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
     const int rowInts = heightGrid.Stride() / 4;
     const int64_t colours[3] = {r.ColorB, r.ColorG, r.ColorR};
 
-    for (int y = y0; y < y1; ++y) {
+    // Rows are shaded independently, so they are shared out among the workers.
+    auto shadeRow = [&](int y) {
         const int gy = y - r.workY0 + kGridMargin;
         const int32_t* hrow = heightGrid.RowsAs<int32_t>(gy, 1, 0);
-        const uint8_t* mrow = r.mask->Pixel(y, 0);
-        uint8_t* prow = r.image->Pixel(y, 0);
-        const uint8_t* trow = s.texture ? textureGrid.Pixel(gy, 0) : nullptr;
-        const uint8_t* erow = s.environment ? environmentGrid.Pixel(gy, 0) : nullptr;
+        const uint8_t* mrow = r.mask->Rows(y, 0, 0);
+        uint8_t* prow = r.image->Rows(y, 0, 0);
+        const uint8_t* trow = s.texture ? textureGrid.Rows(gy, 0, 0) : nullptr;
+        const uint8_t* erow = s.environment ? environmentGrid.Rows(gy, 0, 0) : nullptr;
         for (int x = x0; x < x1; ++x) {
             if (mrow[x] == 0) continue;
             const int gx = x - r.workX0 + kGridMargin;
@@ -147,7 +148,7 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
             if (a < 256 && seeThrough) {
                 int64_t b[3];
                 if (s.refraction == 0.0) {
-                    const uint8_t* q = sourceCopy.Pixel(y, x);
+                    const uint8_t* q = sourceCopy.Rows(y, 0, x);
                     for (int ch = 0; ch < 3; ++ch)
                         b[ch] = q[ch];
                 } else {
@@ -180,9 +181,12 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
             for (int ch = 0; ch < 3; ++ch)
                 px[ch] = s.gamma[ch][std::clamp<int64_t>(c[ch] + spec, 0, 255)];
         }
-        if (!monitor.Continue()) return kCancelled;
-    }
-    return kDone;
+    };
+    const bool done = Rows(y0, y1, true, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            shadeRow(y);
+    });
+    return done ? kDone : kCancelled;
 }
 
 void Renderer::ShadowComposite(const RenderRequest& r) {
@@ -193,17 +197,19 @@ void Renderer::ShadowComposite(const RenderRequest& r) {
     const int y1 = std::min({shadowRect.y1 - m, r.updateY1, r.image->Height(), shadowImage.Height() - m});
     const int x0 = std::max({shadowRect.x0 - m, r.updateX0, 0});
     const int x1 = std::min({shadowRect.x1 - m, r.updateX1, r.image->Width(), shadowImage.Width() - m});
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* srow = shadowImage.Pixel(y + m, 0);
-        uint8_t* mrow = r.mask->Pixel(y, 0);
-        uint8_t* prow = r.image->Pixel(y, 0);
-        for (int x = x0; x < x1; ++x) {
-            const int s = srow[x + m], alpha = mrow[x];
-            if (s == 0 || alpha == 255) continue;
-            const int Q = (255 - s) * alpha + 255 * s;
-            for (int ch = 0; ch < 3; ++ch)
-                prow[x * 3 + ch] = static_cast<uint8_t>(prow[x * 3 + ch] * alpha * 255 / Q);
-            mrow[x] = static_cast<uint8_t>(Q / 255);
+    Rows(y0, y1, false, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint8_t* srow = shadowImage.Rows(y + m, 0, 0);
+            uint8_t* mrow = r.mask->Rows(y, 0, 0);
+            uint8_t* prow = r.image->Rows(y, 0, 0);
+            for (int x = x0; x < x1; ++x) {
+                const int s = srow[x + m], alpha = mrow[x];
+                if (s == 0 || alpha == 255) continue;
+                const int Q = (255 - s) * alpha + 255 * s;
+                for (int ch = 0; ch < 3; ++ch)
+                    prow[x * 3 + ch] = static_cast<uint8_t>(prow[x * 3 + ch] * alpha * 255 / Q);
+                mrow[x] = static_cast<uint8_t>(Q / 255);
+            }
         }
-    }
+    });
 }

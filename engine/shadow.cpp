@@ -90,28 +90,31 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
             bounds.y0 = std::min<int32_t>(bounds.y0, int32_t(ty0));
             bounds.x1 = std::max<int32_t>(bounds.x1, int32_t(tx1));
             bounds.y1 = std::max<int32_t>(bounds.y1, int32_t(ty1));
-            for (int64_t y = ty0; y < ty1; ++y) {
-                const int sy = int(y - m - dy);
-                const uint8_t* mrow = r.mask->Pixel(sy, 0);
-                const uint8_t* trow =
-                    textureAlpha ? textureGrid.Pixel(sy - r.workY0 + kGridMargin, 0) : nullptr;
-                uint8_t* srow = shadowImage.Pixel(int(y), 0);
-                for (int64_t x = tx0; x < tx1; ++x) {
-                    const int sx = int(x - m - dx);
-                    int64_t value;
-                    if (textureAlpha) {
-                        const int64_t a = std::max(a0, int(trow[(sx - r.workX0 + kGridMargin) * 4 + 3]));
-                        value = mrow[sx] * a * wk / 65536;
-                    } else {
-                        value = mrow[sx] * wk * a0 / 65536;
+            // Each shadow row takes the maximum with one row of the silhouette.
+            Rows(int(ty0), int(ty1), false, [&](int first, int last) {
+                for (int y = first; y < last; ++y) {
+                    const int sy = int(y - m - dy);
+                    const uint8_t* mrow = r.mask->Rows(sy, 0, 0);
+                    const uint8_t* trow =
+                        textureAlpha ? textureGrid.Rows(sy - r.workY0 + kGridMargin, 0, 0) : nullptr;
+                    uint8_t* srow = shadowImage.Rows(y, 0, 0);
+                    for (int64_t x = tx0; x < tx1; ++x) {
+                        const int sx = int(x - m - dx);
+                        int64_t value;
+                        if (textureAlpha) {
+                            const int64_t a = std::max(a0, int(trow[(sx - r.workX0 + kGridMargin) * 4 + 3]));
+                            value = mrow[sx] * a * wk / 65536;
+                        } else {
+                            value = mrow[sx] * wk * a0 / 65536;
+                        }
+                        srow[x] = std::max<uint8_t>(srow[x], uint8_t(std::min<int64_t>(255, value)));
                     }
-                    srow[x] = std::max<uint8_t>(srow[x], uint8_t(std::min<int64_t>(255, value)));
                 }
-            }
+            });
         }
         stageCode = kStageShadow + 2;
         if (!bounds.Empty() && m > 0) {
-            Blur(shadowImage, m, 2);
+            Blur(shadowImage, m, 2, &workers);
             bounds = Rect{bounds.x0 - 2 * m, bounds.y0 - 2 * m, bounds.x1 + 2 * m, bounds.y1 + 2 * m};
         }
         stageCode = kStageShadow + 3;
@@ -124,20 +127,24 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
     stageCode = kStageShadow + 4;
     if (!shadowRect.Empty() && r.opacity < 256 && sourceCopy.HasContent()) {
         const int m = shadowMargin;
-        monitor.Begin(start, end, shadowRect.Height());
-        for (int y = shadowRect.y0; y < shadowRect.y1; ++y) {
-            const uint8_t* srow = shadowImage.Pixel(y, 0);
-            uint8_t* crow = sourceCopy.Pixel(y - m, 0);
-            for (int x = shadowRect.x0; x < shadowRect.x1; ++x) {
-                const int s = srow[x];
-                if (s == 0) continue;
-                uint8_t* c = crow + (x - m) * 3;
-                for (int ch = 0; ch < 3; ++ch)
-                    c[ch] = uint8_t(std::max(0, c[ch] - s));
-            }
-            if (!monitor.Continue()) return kCancelled;
-        }
+        // From the first darkened row on, the copy is no longer the picture: a render that stops half-way
+        // leaves it to be copied again.
         sourceCopyStale = true;
+        monitor.Begin(start, end, shadowRect.Height());
+        const bool done = Rows(shadowRect.y0, shadowRect.y1, true, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const uint8_t* srow = shadowImage.Rows(y, 0, 0);
+                uint8_t* crow = sourceCopy.Rows(y - m, 0, 0);
+                for (int x = shadowRect.x0; x < shadowRect.x1; ++x) {
+                    const int s = srow[x];
+                    if (s == 0) continue;
+                    uint8_t* c = crow + (x - m) * 3;
+                    for (int ch = 0; ch < 3; ++ch)
+                        c[ch] = uint8_t(std::max(0, c[ch] - s));
+                }
+            }
+        });
+        if (!done) return kCancelled;
     }
     stageCode = kStageShadow + 5;
     return kDone;

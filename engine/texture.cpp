@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/colour_adjust.h"
 #include "engine/curves.h"
@@ -35,8 +36,10 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
 
     // A preview that kept the relief gets its un-bumped heights back before a new bump.
     if (r.preview && !reliefRebuilt && bumpApplied) {
-        for (int y = 0; y < gh; ++y)
-            std::memcpy(heightGrid.Pixel(y, 0), scratchGrid.Pixel(y, 0), std::size_t(gw) * 4);
+        Rows(0, gh, false, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::memcpy(heightGrid.Rows(y, 0, 0), scratchGrid.Rows(y, 0, 0), std::size_t(gw) * 4);
+        });
         L = bumpSavedLength;
         heightsRenewed = true;
     }
@@ -82,8 +85,10 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
     adjust.contrast = contrast;
 
     if (B != 0) {
-        for (int y = 0; y < gh; ++y)
-            std::memcpy(scratchGrid.Pixel(y, 0), heightGrid.Pixel(y, 0), std::size_t(gw) * 4);
+        Rows(0, gh, false, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::memcpy(scratchGrid.Rows(y, 0, 0), heightGrid.Rows(y, 0, 0), std::size_t(gw) * 4);
+        });
         bumpSavedLength = L;
         bumpApplied = true;
     } else {
@@ -101,11 +106,14 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
     auto alphaOf = [&](const Texel& t) { return int(contrast[alphaCurve[Luma(t.c[0], t.c[1], t.c[2])]]); };
 
     monitor.Begin(start, end, gh - 2 * kGridMargin);
+    // Each row reads and writes only its own cells; the largest bumped height is the largest of the
+    // bands' largest.
+    std::mutex largestLock;
     int64_t largest = 0;
-    for (int j = kGridMargin; j <= gh - kGridMargin - 1; ++j) {
-        const uint8_t* mrow = r.mask->Pixel(r.workY0 + j - kGridMargin, r.workX0);
-        int32_t* hrow = heightGrid.PixelAs<int32_t>(j, 0);
-        uint8_t* trow = textureGrid.Pixel(j, 0);
+    auto textureRow = [&](int j, int64_t& bandLargest) {
+        const uint8_t* mrow = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
+        int32_t* hrow = heightGrid.RowsAs<int32_t>(j, 0, 0);
+        uint8_t* trow = textureGrid.Rows(j, 0, 0);
         for (int i = kGridMargin; i <= gw - kGridMargin - 1; ++i) {
             if (mrow[i - kGridMargin] == 0) continue;
             const int32_t h = hrow[i];
@@ -157,11 +165,18 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
                 const int g = bumpCurve[contrast[Luma(P.c[0], P.c[1], P.c[2])]];
                 const int64_t bumped = std::max<int64_t>(0, h + (g - 128) * B / 128);
                 hrow[i] = int32_t(bumped);
-                largest = std::max(largest, bumped);
+                bandLargest = std::max(bandLargest, bumped);
             }
         }
-        if (!monitor.Continue()) return kCancelled;
-    }
+    };
+    const bool done = Rows(kGridMargin, gh - kGridMargin, true, [&](int first, int last) {
+        int64_t bandLargest = 0;
+        for (int j = first; j < last; ++j)
+            textureRow(j, bandLargest);
+        const std::lock_guard<std::mutex> lock(largestLock);
+        largest = std::max(largest, bandLargest);
+    });
+    if (!done) return kCancelled;
     if (B != 0) L = int32_t(std::max<int64_t>(largest, 1));
     return kDone;
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "engine/progress_monitor.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -38,50 +40,72 @@ void BoxRow(const uint8_t* in, uint8_t* out, int width, int r, const uint8_t* di
     }
 }
 
-// One horizontal and one vertical pass over `image`, through `scratch` and the column sums.
-void BlurPass(IMAGE& image, IMAGE& scratch, int r, const uint8_t* divide, std::vector<int32_t>& sums) {
+// Runs body(first, last) over [0, count) in bands on the workers, or in one piece here without them.
+void Bands(WorkerPool* workers, int count, const std::function<void(int, int)>& body) {
+    if (!workers) {
+        body(0, count);
+        return;
+    }
+    ProgressMonitor none;
+    workers->Run(0, count, none, 0, body);
+}
+
+// Byte columns the vertical pass hands out together: whole cache lines, so that no two threads write
+// the same one.
+constexpr int kColumnBand = 1024;
+
+// One horizontal and one vertical pass over `image`, through `scratch` and the column sums. Rows of the
+// horizontal pass and byte columns of the vertical pass are independent of each other.
+void BlurPass(IMAGE& image, IMAGE& scratch, int r, const uint8_t* divide, std::vector<int32_t>& sums,
+              WorkerPool* workers) {
     const int width = image.Width(), height = image.Height(), bpp = image.Depth() / 8;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = image.Pixel(y, 0);
-        uint8_t* out = scratch.Pixel(y, 0);
-        switch (bpp) {
-            case 1:
-                BoxRow<1>(in, out, width, r, divide);
-                break;
-            case 2:
-                BoxRow<2>(in, out, width, r, divide);
-                break;
-            case 3:
-                BoxRow<3>(in, out, width, r, divide);
-                break;
-            default:
-                BoxRow<4>(in, out, width, r, divide);
-                break;
+    Bands(workers, height, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint8_t* in = image.Rows(y, 0, 0);
+            uint8_t* out = scratch.Rows(y, 0, 0);
+            switch (bpp) {
+                case 1:
+                    BoxRow<1>(in, out, width, r, divide);
+                    break;
+                case 2:
+                    BoxRow<2>(in, out, width, r, divide);
+                    break;
+                case 3:
+                    BoxRow<3>(in, out, width, r, divide);
+                    break;
+                default:
+                    BoxRow<4>(in, out, width, r, divide);
+                    break;
+            }
         }
-    }
-    // Vertical: the same running sum for every byte column at once, walking rows in order.
+    });
+    // Vertical: a running sum for every byte column, walking rows in order.
     const int n = width * bpp;
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int y = 0; y <= r && y < height; ++y) {
-        const uint8_t* in = scratch.Pixel(y, 0);
-        for (int i = 0; i < n; ++i)
-            sums[i] += in[i];
-    }
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = image.Pixel(y, 0);
-        for (int i = 0; i < n; ++i)
-            out[i] = divide[sums[i]];
-        if (y + r + 1 < height) {
-            const uint8_t* add = scratch.Pixel(y + r + 1, 0);
-            for (int i = 0; i < n; ++i)
-                sums[i] += add[i];
+    Bands(workers, (n + kColumnBand - 1) / kColumnBand, [&](int first, int last) {
+        const int c0 = first * kColumnBand, c1 = std::min(n, last * kColumnBand);
+        int32_t* sum = sums.data();
+        std::fill(sum + c0, sum + c1, 0);
+        for (int y = 0; y <= r && y < height; ++y) {
+            const uint8_t* in = scratch.Rows(y, 0, 0);
+            for (int i = c0; i < c1; ++i)
+                sum[i] += in[i];
         }
-        if (y - r >= 0) {
-            const uint8_t* sub = scratch.Pixel(y - r, 0);
-            for (int i = 0; i < n; ++i)
-                sums[i] -= sub[i];
+        for (int y = 0; y < height; ++y) {
+            uint8_t* out = image.Rows(y, 0, 0);
+            for (int i = c0; i < c1; ++i)
+                out[i] = divide[sum[i]];
+            if (y + r + 1 < height) {
+                const uint8_t* add = scratch.Rows(y + r + 1, 0, 0);
+                for (int i = c0; i < c1; ++i)
+                    sum[i] += add[i];
+            }
+            if (y - r >= 0) {
+                const uint8_t* sub = scratch.Rows(y - r, 0, 0);
+                for (int i = c0; i < c1; ++i)
+                    sum[i] -= sub[i];
+            }
         }
-    }
+    });
 }
 
 constexpr double kAngleStep = 0.02454296875;  // one 256th of a turn, with pi taken as 3.1415
@@ -174,7 +198,7 @@ void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method, in
                  scale(rect->x1, width, oldWidth), scale(rect->y1, height, oldHeight)};
 }
 
-int Blur(IMAGE& image, int r, int passes) {
+int Blur(IMAGE& image, int r, int passes, WorkerPool* workers) {
     if (r < 1 || passes < 1 || !image.HasContent() || image.Depth() < 8) return 0;
     if (image.Depth() == 16) platform::Diagnostic("16bit / IMAGE_Blur");
     const int width = image.Width(), height = image.Height();
@@ -189,7 +213,7 @@ int Blur(IMAGE& image, int r, int passes) {
     scratch.Create(width, height, image.Depth());
     std::vector<int32_t> sums(std::size_t(width) * (image.Depth() / 8));
     for (int pass = 0; pass < passes; ++pass)
-        BlurPass(image, scratch, reach, divide.data(), sums);
+        BlurPass(image, scratch, reach, divide.data(), sums, workers);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/image.h"
 #include "engine/rect.h"
+#include "engine/worker_pool.h"
 
 // Rectangles are optional: nullptr means the whole image, a given one is clipped to the image.
 
@@ -29,8 +30,8 @@ void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method = 0
 
 // `passes` times a horizontal then a vertical box filter of width 2r + 1 over every byte of every pixel.
 // Pixels beyond the image count as 0 but stay in the divisor, so a large radius darkens the border.
-// Returns 1 when done, 0 when there is nothing to do.
-int Blur(IMAGE& image, int r, int passes);
+// Returns 1 when done, 0 when there is nothing to do. Given workers share out rows and columns.
+int Blur(IMAGE& image, int r, int passes, WorkerPool* workers = nullptr);
 
 // Shrinks `rect` to its largest centred sub-rectangle of aspect w : h (sides at least 1).
 void FitAspect(Rect& rect, int w, int h);

@@ -34,6 +34,13 @@ void OutOfMemory() {
     throw std::bad_alloc();
 }
 
+// The renderer's workers run their share of a render under the module's allocation rules, as the
+// thread that called the module does.
+void InModuleScope(void (*work)(void*), void* context) {
+    ModuleAllocationScope scope;
+    work(context);
+}
+
 // An address inside this module for dladdr.
 const char kModuleAnchor = 0;
 
@@ -98,6 +105,7 @@ int Application::Open(void* callGlobals, const RunHost& host) {
         hostWindow = host.parentWindow;
         // The editor dialog will be created here, owned by hostWindow.
         renderer = std::make_unique<Renderer>();
+        renderer->workers.SetJobScope(InModuleScope);
         // Rows of the colour buffer must fit the image's 32-bit stride; wider images cannot be had.
         if ((width * 24 + 31) / 32 * 4 > INT_MAX || height > INT_MAX) throw kFailureOutOfMemory;
         colour = std::make_unique<IMAGE>(kVmemPagingFile);

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 #include "platform/test_root.h"
+#include "platform/thread_count.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -224,6 +226,40 @@ TEST_F(ApplicationRun, AllocationFailuresThrowMinusOneOnlyInsideTheModulesWork) 
         std::set_new_handler(HostHandler);
     }
     EXPECT_EQ(std::get_new_handler(), HostHandler);
+    std::set_new_handler(before);
+}
+
+TEST_F(ApplicationRun, TheRenderersWorkersFailAsTheCallingThreadDoes) {
+    // Every worker thread meets the module's handling during a call: failure -1, carried back to the
+    // thread that called the module, where the entry point catches it.
+    setenv(platform::kThreadsVariable, "3", 1);
+    Application app("/opt/s");
+    ASSERT_EQ(app.Open(&globals_, Run(40, 30)), 1);
+    unsetenv(platform::kThreadsVariable);
+    ASSERT_EQ(app.renderer->workers.Threads(), 3);
+    const std::new_handler before = std::get_new_handler();
+    std::set_new_handler(HostHandler);
+    g_hostHandlerCalls = 0;
+    ProgressMonitor none;
+    std::atomic<int> outcomes{0};
+    int thrown = 0;
+    {
+        const ModuleAllocationScope call;
+        const std::new_handler handler = std::get_new_handler();
+        try {
+            app.renderer->workers.Run(0, 64, none, 0, [&](int, int) {
+                EXPECT_EQ(Outcome(handler), -1);
+                ++outcomes;
+                handler();
+            });
+        } catch (int code) {
+            thrown = code;
+        }
+    }
+    EXPECT_EQ(thrown, -1);
+    EXPECT_GE(outcomes.load(), 1);
+    EXPECT_EQ(g_hostHandlerCalls, 0);
+    EXPECT_EQ(std::get_new_handler(), HostHandler);  // no worker keeps the module's handler
     std::set_new_handler(before);
 }
 

@@ -2,6 +2,7 @@
 // after each advanceState. Host rows run top-down, buffer rows bottom-up.
 #include <algorithm>
 
+#include "engine/wavefront.h"
 #include "filter/render_driver.h"
 
 namespace {
@@ -99,11 +100,11 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
         }
     }
     app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
-    if (transparency) FillHiddenColours(colour, mask);
+    if (transparency) FillHiddenColours(colour, mask, app.renderer ? &app.renderer->workers : nullptr);
     return error;
 }
 
-void FillHiddenColours(IMAGE& colour, IMAGE& mask) {
+void FillHiddenColours(IMAGE& colour, IMAGE& mask, WorkerPool* workers) {
     const int width = colour.Width(), height = colour.Height();
     if (width <= 0 || height <= 0 || mask.Width() != width || mask.Height() != height) return;
     // Chamfer distances (3 straight, 4 diagonal) to the nearest pixel with coverage, in two sweeps; a
@@ -128,12 +129,17 @@ void FillHiddenColours(IMAGE& colour, IMAGE& mask) {
         d[x] = static_cast<uint16_t>(candidate);
         std::copy(cn + xn * 3, cn + xn * 3 + 3, c + x * 3);
     };
-    for (int y = 0; y < height; ++y) {
+    // A pixel reads the pixel before it in its row and three of the row before, one of them a pixel
+    // ahead: the sweeps may run as a wavefront on the workers and give the same pixels.
+    WorkerPool alone(1);
+    WorkerPool& pool = workers ? *workers : alone;
+    ProgressMonitor none;
+    RunWavefront(pool, none, height, width, 1, [&](int y, int x0, int x1) {
         uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
         uint8_t* c = colour.Rows(y, 1, 0);
         const uint16_t* dp = y > 0 ? d - distanceStride : nullptr;
         const uint8_t* cp = y > 0 ? c - colourStride : nullptr;
-        for (int x = 0; x < width; ++x) {
+        for (int x = x0; x < x1; ++x) {
             if (d[x] == 0) continue;
             if (x > 0) take(d, c, x, d, c, x - 1, 3);
             if (!dp) continue;
@@ -141,13 +147,14 @@ void FillHiddenColours(IMAGE& colour, IMAGE& mask) {
             take(d, c, x, dp, cp, x, 3);
             if (x + 1 < width) take(d, c, x, dp, cp, x + 1, 4);
         }
-    }
-    for (int y = height - 1; y >= 0; --y) {
+    });
+    RunWavefront(pool, none, height, width, 1, [&](int n, int k0, int k1) {
+        const int y = height - 1 - n;
         uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
         uint8_t* c = colour.Rows(y, 1, 0);
         const uint16_t* dn = y + 1 < height ? d + distanceStride : nullptr;
         const uint8_t* cn = y + 1 < height ? c + colourStride : nullptr;
-        for (int x = width - 1; x >= 0; --x) {
+        for (int x = width - 1 - k0; x > width - 1 - k1; --x) {
             if (d[x] == 0) continue;
             if (x + 1 < width) take(d, c, x, d, c, x + 1, 3);
             if (!dn) continue;
@@ -155,7 +162,7 @@ void FillHiddenColours(IMAGE& colour, IMAGE& mask) {
             take(d, c, x, dn, cn, x, 3);
             if (x > 0) take(d, c, x, dn, cn, x - 1, 4);
         }
-    }
+    });
 }
 
 void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
@@ -205,21 +212,30 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
     const bool eraseOut = app.style.EraseOut != 0;
 
     const int rows = std::max(rowsPerStrip, 1);
+    ProgressMonitor none;
     for (int32_t top = record.filterRect.top; top < record.filterRect.bottom; top += rows) {
         const int32_t bottom = std::min(top + rows, record.filterRect.bottom);
         SetStrip(record, top, bottom);
         if (PiError error = record.advanceState(); error != kPiNoError) return error;
         if (!record.inData || !record.outData) return kPiErrBadParameters;
-        for (int32_t r = top; r < bottom; ++r) {
-            const int y = height - 1 - (r - record.filterRect.top);
-            const uint8_t* in =
-                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
-            uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
-            const uint8_t* bgr = colour.Pixel(y, 0);
-            const uint8_t* m = mask.Pixel(y, 0);
-            for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
-                BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0], m[x]);
-        }
+        // The strip's rows are blended independently of each other, on the renderer's workers.
+        const auto blendRows = [&](int32_t first, int32_t last) {
+            for (int32_t r = first; r < last; ++r) {
+                const int y = height - 1 - (r - record.filterRect.top);
+                const uint8_t* in =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+                uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
+                const uint8_t* bgr = colour.Rows(y, 0, 0);
+                const uint8_t* m = mask.Rows(y, 0, 0);
+                for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
+                    BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0],
+                                     m[x]);
+            }
+        };
+        if (app.renderer)
+            app.renderer->workers.Run(top, bottom, none, 0, blendRows);
+        else
+            blendRows(top, bottom);
     }
     return kPiNoError;
 }

@@ -26,7 +26,8 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip);
 // than about 21 800 pixels from every covered one keeps its colour). ReadHostImage
 // runs it when the object is the layer's transparency: what fully transparent pixels
 // hide is no picture, and refraction sampling next to the edge, or a reduced preview, would show it.
-void FillHiddenColours(IMAGE& colour, IMAGE& mask);
+// Given workers share the two sweeps, with the same result.
+void FillHiddenColours(IMAGE& colour, IMAGE& mask, WorkerPool* workers = nullptr);
 
 // Blends the colour buffer into the host's output strip by strip, using the mask buffer as the result's
 // coverage. Returns the host's error when a strip could not be delivered, else 0.

@@ -261,6 +261,29 @@ TEST(HiddenColours, TransparentPixelsTakeTheNearestVisibleColour) {
     noMask.Fill(255);
     FillHiddenColours(none, noMask);
     EXPECT_EQ(none.Pixel(2, 2)[0], 3);
+
+    // On 2 and 7 threads, on a picture wide enough for several blocks a row, every pixel comes out as
+    // on one: scattered covered pixels of varied colours, and ties between equally near ones.
+    auto scattered = [](IMAGE& c, IMAGE& m) {
+        c.Create(613, 211, 24);
+        m.Create(613, 211, 8);
+        for (int y = 0; y < 211; ++y)
+            for (int x = 0; x < 613; ++x) {
+                uint8_t* p = c.Pixel(y, x);
+                p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 13), p[2] = uint8_t(x ^ y);
+                *m.Pixel(y, x) = (x * 31 + y * 17) % 97 == 0 || (x / 40 + y / 30) % 7 == 0 ? 255 : 0;
+            }
+    };
+    IMAGE serial, serialMask;
+    scattered(serial, serialMask);
+    FillHiddenColours(serial, serialMask);
+    for (int threads : {2, 7}) {
+        IMAGE shared, sharedMask;
+        scattered(shared, sharedMask);
+        WorkerPool workers(threads);
+        FillHiddenColours(shared, sharedMask, &workers);
+        EXPECT_EQ(std::memcmp(shared.Lock(), serial.Lock(), std::size_t(serial.TotalBytes())), 0) << threads;
+    }
 }
 
 }  // namespace

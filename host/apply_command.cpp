@@ -22,6 +22,7 @@
 #include "library/style_file.h"
 #include "platform/display.h"
 #include "platform/paths.h"
+#include "platform/thread_count.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     const Clock::time_point begin = Clock::now();
     const bool editing = line.command == "edit";
     // The image-file library and the filter module take their thread count from the environment.
-    if (!line.threads.empty()) setenv("SHEENOVA_THREADS", line.threads.c_str(), 1);
+    if (!line.threads.empty()) setenv(platform::kThreadsVariable, line.threads.c_str(), 1);
     if (editing && !platform::GuiAvailable()) {
         error = "edit needs a display to show the editor on (DISPLAY is not set)";
         return kExitFailed;

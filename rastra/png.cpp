@@ -6,9 +6,9 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/thread_count.h"
 #include "rastra/formats.h"
 #include "rastra/png_pieces.h"
-#include "rastra/thread_count.h"
 
 namespace rastra {
 namespace {
@@ -206,7 +206,7 @@ int WritePngSerial(const char* path, const Source& source) {
 }
 
 int WritePng(const char* path, const Source& source) {
-    const int threads = ThreadCount();
+    const int threads = platform::ThreadCount();
     const int pieceRows = PieceRows(uint64_t(source.Width()) * Channels(source.Choose(true, true)) + 1);
     if (threads > 1 && source.Height() > pieceRows) return WritePngPieces(path, source, threads, pieceRows);
     return WritePngSerial(path, source);

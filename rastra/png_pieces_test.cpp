@@ -15,7 +15,6 @@
 
 #include "rastra/formats.h"
 #include "rastra/png_pieces.h"
-#include "rastra/thread_count.h"
 
 namespace {
 
@@ -205,24 +204,6 @@ TEST_F(PngPiecesTest, EveryThreadCountAboveOneWritesTheSameFile) {
             EXPECT_EQ(ReadBytes(path), first) << threads << " threads";
     }
     EXPECT_EQ(rastra::WritePngPieces(Path("missing/x.png").c_str(), source, 2, 9), rastra::kOpenFailed);
-}
-
-TEST(ThreadCountTest, ReadsTheEnvironmentAndFallsBackToTheCores) {
-    const int cores = [] {
-        unsetenv(rastra::kThreadsVariable);
-        return rastra::ThreadCount();
-    }();
-    EXPECT_GE(cores, 1);
-    const struct {
-        const char* text;
-        int expected;
-    } cases[] = {{"1", 1},      {"7", 7},    {"0", cores},   {"-2", cores},
-                 {"3x", cores}, {"", cores}, {"1000", cores}};
-    for (const auto& c : cases) {
-        setenv(rastra::kThreadsVariable, c.text, 1);
-        EXPECT_EQ(rastra::ThreadCount(), c.expected) << '"' << c.text << '"';
-    }
-    unsetenv(rastra::kThreadsVariable);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #                                 dpkg-shlibdeps and file (CPack reads the package's libraries with both)
 #   tools/install-deps.sh deb     the same as demo with Qt, libgimp's development files, dpkg-shlibdeps,
 #                                 file and lintian (make deb)
-#   tools/install-deps.sh bench   the same as demo with Google Benchmark, and numpy and Pillow to make the
-#                                 inputs of bench/host_bench.sh
+#   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy and Pillow to make the
+#                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
 #   tools/install-deps.sh [all]   everything but the fuzzing tools
 # With --list first, the packages are printed and nothing is installed.
@@ -18,11 +18,13 @@ BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-tur
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp dpkg-dev file"
 DEB_PKGS="qt6-base-dev libgimp2.0-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
+# The programs bench/host_bench.sh compares against: only the bench goal installs them.
+PEER_PKGS="gmic gegl imagemagick"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 case "${1:-all}" in
     demo) PKGS="$BUILD_PKGS" ;;
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
-    bench) PKGS="$BUILD_PKGS $BENCH_PKGS" ;;
+    bench) PKGS="$BUILD_PKGS $BENCH_PKGS $PEER_PKGS" ;;
     fuzz) PKGS="$BUILD_PKGS $FUZZ_PKGS" ;;
     deb) PKGS="$BUILD_PKGS $DEB_PKGS" ;;
     all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS lintian" ;;

@@ -1,10 +1,10 @@
-#include "rastra/thread_count.h"
+#include "platform/thread_count.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
 
-namespace rastra {
+namespace platform {
 
 int ThreadCount() {
     if (const char* text = std::getenv(kThreadsVariable)) {
@@ -17,4 +17,4 @@ int ThreadCount() {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-}  // namespace rastra
+}  // namespace platform
