@@ -36,6 +36,19 @@ struct PaneFixture : testing::Test {
         MakeSource(colour, mask, w, h);
         pane->SetSource(&colour, &mask, true);
     }
+
+    // A "render" into the present target: every pixel white, column x with the coverage coverage(x).
+    template <class Coverage>
+    void RenderWhite(Coverage coverage) {
+        IMAGE& c = pane->TargetColour();
+        IMAGE& m = pane->TargetMask();
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                uint8_t* p = c.Pixel(y, x);
+                p[0] = p[1] = p[2] = 255;
+                m.Pixel(y, x)[0] = uint8_t(coverage(x));
+            }
+    }
 };
 
 TEST_F(PaneFixture, WholeImageFitsTheSourcesAspectCentred) {
@@ -115,13 +128,8 @@ TEST_F(PaneFixture, CompositeShowsFullCoverageAsRenderedAndNoneAsTheBackground) 
     pane->BeginDrawing();
     IMAGE& c = pane->TargetColour();
     IMAGE& m = pane->TargetMask();
-    // A "render" that paints everything white with coverage 255 in column 0, 0 in column 1, 51 in 2.
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x) {
-            uint8_t* p = c.Pixel(y, x);
-            p[0] = p[1] = p[2] = 255;
-            m.Pixel(y, x)[0] = x == 0 ? 255 : x == 1 ? 0 : 51;
-        }
+    // Coverage 255 in column 0, 0 in column 1, 51 in the rest.
+    RenderWhite([](int x) { return x == 0 ? 255 : x == 1 ? 0 : 51; });
     IMAGE& background = pane->fitOriginal;
     const uint8_t b1 = background.Pixel(5, 1)[2], b2 = background.Pixel(5, 2)[2];
     pane->Composite(false);
@@ -152,13 +160,7 @@ TEST_F(PaneFixture, ALayersOwnTransparencyShowsTheWriteBackOverTheCheckerboard) 
         pane->fitOriginal.Pixel(y, 0)[2] = 255;
     pane->BeginDrawing();
     IMAGE& c = pane->TargetColour();
-    IMAGE& m = pane->TargetMask();
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x) {
-            uint8_t* p = c.Pixel(y, x);
-            p[0] = p[1] = p[2] = 255;
-            m.Pixel(y, x)[0] = x == 0 ? 0 : x == 1 ? 128 : 255;
-        }
+    RenderWhite([](int x) { return x == 0 ? 0 : x == 1 ? 128 : 255; });
     pane->EndDrawing();
     // Outside the object and transparent: the checkerboard, never the hidden red.
     EXPECT_EQ(c.Pixel(0, 0)[2], 200);
@@ -187,13 +189,7 @@ TEST_F(PaneFixture, ASelectionOnALayerWithTransparencyShowsTheLayersTransparentP
     pane->SetMode(true);  // actual size: the target's pixels are the source's
     pane->BeginDrawing();
     IMAGE& c = pane->TargetColour();
-    IMAGE& m = pane->TargetMask();
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 20; x < c.Width(); ++x) {
-            uint8_t* p = c.Pixel(y, x);
-            p[0] = p[1] = p[2] = 255;
-            m.Pixel(y, x)[0] = 255;
-        }
+    RenderWhite([](int x) { return x < 20 ? 0 : 255; });  // the object is the selection
     pane->EndDrawing();
     EXPECT_EQ(c.Pixel(0, 0)[1], 200) << "the checkerboard, not the colour the transparent layer hides";
     EXPECT_EQ(c.Pixel(0, 15)[1], 90) << "the layer's own opaque colour";
