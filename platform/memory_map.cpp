@@ -37,6 +37,8 @@ void* MapMemory(std::size_t size, int fd) {
     if (p == MAP_FAILED) return nullptr;
     // Stores are walked in all directions; read-ahead would only waste I/O.
     if (fd >= 0) madvise(p, size, MADV_RANDOM);
+    // Large anonymous stores are touched whole: huge pages take one fault where small ones take 512.
+    if (fd < 0 && size >= (std::size_t(2) << 20)) madvise(p, size, MADV_HUGEPAGE);
     return p;
 }
 
