@@ -127,7 +127,12 @@ uint8_t* DescribedRows(const RastraImageDesc* desc, int width, int height, int d
 
 // One reader and one writer a format. Readers open the file themselves.
 int ReadBmp(const char* path, Target& target);
+// PNG: a large non-interlaced picture is decoded on the calling thread while a second thread stores
+// its rows, when the library may use more than one thread; otherwise row by row on the calling thread.
 int ReadPng(const char* path, Target& target);
+// The same with the choice given: pictures of at least relayPixels pixels go to the storing thread in
+// batches of batchRows rows (0: a size fitted to the row length).
+int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows);
 int ReadJpeg(const char* path, Target& target);
 int ReadTiff(const char* path, Target& target);
 int WriteBmp(const char* path, const Source& source);

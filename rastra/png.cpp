@@ -3,12 +3,14 @@
 // transparency table, other transparency an alpha mask. Written as grey, grey+alpha, palette, RGB or RGBA.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
 #include "platform/thread_count.h"
 #include "rastra/formats.h"
 #include "rastra/png_pieces.h"
+#include "rastra/row_relay.h"
 
 namespace rastra {
 namespace {
@@ -19,14 +21,29 @@ namespace {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-// Buffers live in the caller's frame so that a jump out of libpng leaves nothing behind.
+// Decoding and storing a large picture's rows pay on two threads from a few megapixels on. The batches
+// the rows go over in stay small enough for the cache; a batch (or a ring slot) of rows is enough
+// to keep the two threads from waiting for each other.
+constexpr uint64_t kRelayPixels = uint64_t(2) << 20;
+constexpr uint64_t kRelayBatchBytes = 256 << 10;
+constexpr int kRelayBatches = 4;
+
+// When to relay rows to a storing thread, and in batches of how many (0: about kRelayBatchBytes).
+struct RelayPlan {
+    uint64_t fromPixels = UINT64_MAX;
+    int batchRows = 0;
+};
+
+// Buffers live in the caller's frame so that a jump out of libpng leaves nothing behind; the caller
+// finishes the relay whichever way the decode ended.
 struct Buffers {
     std::vector<uint8_t> image;
     std::vector<png_bytep> rows;
+    RowRelay relay;
 };
 
 // Everything between setjmp and the end of the decode keeps to trivially destructible locals.
-int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
+int Decode(png_structp png, png_infop info, Target& target, const RelayPlan& plan, Buffers& buffers) {
     if (setjmp(png_jmpbuf(png))) return kBadFile;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
@@ -104,7 +121,23 @@ int Decode(png_structp png, png_infop info, Target& target, Buffers& buffers) {
     if (int code = target.Begin(shape); code != kOk) return code;
 
     const uint64_t rowBytes = png_get_rowbytes(png, info);
-    if (passes == 1 && direct) {
+    const bool relay = passes == 1 && uint64_t(width) * height >= plan.fromPixels;
+    const int batchRows =
+        plan.batchRows > 0 ? plan.batchRows : int(std::max<uint64_t>(1, kRelayBatchBytes / rowBytes));
+    Target* const into = &target;
+    const auto store = [into, rowBytes, direct](int y, const uint8_t* row) {
+        if (direct)
+            std::memcpy(into->ColourRow(y), row, rowBytes);
+        else
+            into->PutRow(y, row);
+    };
+    if (relay && buffers.relay.Start(rowBytes, batchRows, kRelayBatches, store)) {
+        // libpng stays on this thread, so its errors jump back here; the caller finishes the relay.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, buffers.relay.NextRow(), nullptr);
+            buffers.relay.RowDone();
+        }
+    } else if (passes == 1 && direct) {
         for (png_uint_32 y = 0; y < height; ++y)
             png_read_row(png, target.ColourRow(static_cast<int>(y)), nullptr);
     } else if (passes == 1) {
@@ -169,7 +202,8 @@ int Encode(png_structp png, png_infop info, const Source& source, std::vector<ui
 
 }  // namespace
 
-int ReadPng(const char* path, Target& target) {
+int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows) {
+    const RelayPlan plan{relayPixels, batchRows};
     File file(std::fopen(path, "rb"));
     if (!file) return kOpenFailed;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -182,9 +216,14 @@ int ReadPng(const char* path, Target& target) {
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_init_io(png, file.get());
     Buffers buffers;
-    const int code = Decode(png, info, target, buffers);
+    const int code = Decode(png, info, target, plan, buffers);
+    buffers.relay.Finish();
     png_destroy_read_struct(&png, &info, nullptr);
     return code;
+}
+
+int ReadPng(const char* path, Target& target) {
+    return ReadPng(path, target, platform::ThreadCount() > 1 ? kRelayPixels : UINT64_MAX, 0);
 }
 
 int WritePngSerial(const char* path, const Source& source) {

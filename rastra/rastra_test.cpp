@@ -84,6 +84,7 @@ class Bitmap {
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Depth() const { return depth_; }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
   private:
     uint64_t StoreSize() const { return offset_ + uint64_t(stride_) * height_; }
@@ -669,6 +670,31 @@ TEST_F(RastraTest, JpegQualityIsClampedAndDefaultsTo90) {
     EXPECT_EQ(size(-5), size(1));
     EXPECT_EQ(size(500), size(100));
     EXPECT_LT(size(1).size(), size(100).size());
+}
+
+TEST_F(RastraTest, ReadsALargePngAlikeOnEveryThreadCount) {
+    // Large enough for the reader to store rows on a second thread when it may use more than one; cut,
+    // the read fails half way through its rows.
+    const int w = 1500, h = 1400;
+    const std::string whole = Path("large.png"), cut = Path("cut.png");
+    ASSERT_EQ(Save(whole, *MakeColour(w, h), MakeMask(w, h).get()), 0);
+    std::vector<uint8_t> bytes = ReadBytes(whole);
+    bytes.resize(bytes.size() * 2 / 3);
+    WriteBytes(cut, bytes);
+    for (const std::string& path : {whole, cut}) {
+        std::vector<Loaded> reads;
+        for (const char* threads : {"1", "2", "7"}) {
+            setenv("SHEENOVA_THREADS", threads, 1);
+            reads.push_back(Load(path));
+            unsetenv("SHEENOVA_THREADS");
+        }
+        EXPECT_EQ(reads[0].code != 0, path == cut);
+        for (size_t i = 1; i < reads.size(); ++i) {
+            EXPECT_EQ(reads[i].code, reads[0].code) << path << ", read " << i;
+            EXPECT_TRUE(reads[i].picture->Bytes() == reads[0].picture->Bytes()) << path << ", read " << i;
+            EXPECT_TRUE(reads[i].mask->Bytes() == reads[0].mask->Bytes()) << path << ", read " << i;
+        }
+    }
 }
 
 TEST_F(RastraTest, BadFilesFailQuietly) {

@@ -1,0 +1,202 @@
+// The PNG reader with its rows relayed to a storing thread gives what it gives on one thread: the same
+// result code, the same picture, mask, palette and transparency bytes, also when the file breaks off
+// or turns corrupt half way through its rows.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rastra/formats.h"
+#include "testdata/temp_folder.h"
+
+namespace {
+
+using rastra::ReadPng;
+
+// A bitmap as the loader hands it over: header and palette in one store before the rows, bottom-up.
+struct Plane {
+    std::vector<uint8_t> bytes;
+    RastraStore store{};
+    RastraImageDesc desc{};
+
+    void Describe(int w, int h, int depth) {
+        const int stride = (w * depth + 31) / 32 * 4;
+        const uint64_t offset = 40 + (depth == 8 ? 1024 : 0);
+        bytes.assign(offset + uint64_t(stride) * h, 0);
+        store = RastraStore{bytes.data(), bytes.size(), uint64_t(stride), offset};
+        desc = RastraImageDesc{&store, 0, 0, 0, w, h, stride, depth / 8, depth, depth == 8 ? 256 : 0};
+    }
+};
+
+struct Result {
+    int code = 0;
+    Plane picture, mask;
+    RastraRecord record{};
+};
+
+// Info first, then stores of the reported size with a mask, then the read with the given relay plan.
+void Read(const std::string& path, uint64_t relayPixels, int batchRows, Result& r) {
+    RastraImageDesc picture{}, mask{};
+    r.record.picture = &picture;
+    r.record.mask = &mask;
+    rastra::Target info(&r.record, true);
+    r.code = ReadPng(path.c_str(), info, UINT64_MAX, 0);
+    if (r.code != rastra::kInfoOnly) return;
+    r.picture.Describe(picture.width, picture.height, picture.depth);
+    r.mask.Describe(picture.width, picture.height, 8);
+    r.record = RastraRecord{};
+    r.record.picture = &r.picture.desc;
+    r.record.mask = &r.mask.desc;
+    rastra::Target target(&r.record, false);
+    r.code = ReadPng(path.c_str(), target, relayPixels, batchRows);
+}
+
+void ExpectSame(const Result& one, const Result& relayed, const std::string& what, bool mask = true) {
+    EXPECT_EQ(relayed.code, one.code) << what;
+    EXPECT_TRUE(relayed.picture.bytes == one.picture.bytes) << what;
+    EXPECT_TRUE(!mask || relayed.mask.bytes == one.mask.bytes) << what;
+    EXPECT_EQ(relayed.record.paletteValid, one.record.paletteValid) << what;
+    EXPECT_EQ(relayed.record.transparencyValid, one.record.transparencyValid) << what;
+    EXPECT_EQ(std::memcmp(relayed.record.palette, one.record.palette, sizeof one.record.palette), 0) << what;
+    EXPECT_EQ(
+        std::memcmp(relayed.record.transparency, one.record.transparency, sizeof one.record.transparency), 0)
+        << what;
+}
+
+struct Kind {
+    const char* name;
+    int colorType, bits;
+    bool transparency = false, interlaced = false;
+};
+
+// Samples mix smooth runs and noise so that the writer picks every filter; packed for `bits`.
+void WriteFixture(const std::string& path, const Kind& k, int w, int h, int level) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, w, h, k.bits, k.colorType,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const bool palette = k.colorType == PNG_COLOR_TYPE_PALETTE;
+    if (palette) {
+        png_color colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = png_color{png_byte(i * 7), png_byte(255 - i), png_byte(i * 3)};
+        png_set_PLTE(png, info, colours, 1 << k.bits);
+    }
+    png_color_16 key{};
+    key.gray = key.red = key.green = key.blue = 0;
+    const png_byte alphas[3] = {0, 90, 200};
+    if (k.transparency) png_set_tRNS(png, info, palette ? alphas : nullptr, palette ? 3 : 0, &key);
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    std::vector<uint8_t> row(png_get_rowbytes(png, info));
+    uint32_t noise = 99;
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = 0; x < w * channels; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                const int max = (1 << k.bits) - 1;
+                const int value =
+                    x % 3 == 0 && y % 5 == 1 ? 0 : (x < w ? x * 5 + y * 3 : int(noise >> 16)) & max;
+                if (k.bits == 16) {
+                    row[size_t(x) * 2] = uint8_t(value >> 8);
+                    row[size_t(x) * 2 + 1] = uint8_t(value);
+                } else if (k.bits == 8) {
+                    row[size_t(x)] = uint8_t(value);
+                } else {
+                    const int perByte = 8 / k.bits, shift = 8 - k.bits * (x % perByte + 1);
+                    row[size_t(x / perByte)] |= uint8_t(value << shift);
+                }
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+TEST(PngRead, RelayedRowsAreTheRowsOfOneThread) {
+    const Kind kinds[] = {
+        {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"rgba 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"rgb 8", PNG_COLOR_TYPE_RGB, 8},
+        {"rgb 8 keyed", PNG_COLOR_TYPE_RGB, 8, true},
+        {"grey alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey 2 keyed", PNG_COLOR_TYPE_GRAY, 2, true},
+        {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, true},
+        {"palette 8", PNG_COLOR_TYPE_PALETTE, 8},
+        {"rgba 8 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true},
+    };
+    // One row a batch wraps the ring many times; 3 leaves a short last batch; 0 fits all rows in one.
+    const int batchRows[] = {1, 3, 0};
+    TempFolder folder;
+    for (const Kind& k : kinds) {
+        const std::string path = folder / "kind.png";
+        WriteFixture(path, k, 37, 23, 6);
+        Result one;
+        Read(path, UINT64_MAX, 0, one);
+        ASSERT_EQ(one.code, rastra::kOk) << k.name;
+        for (int batch : batchRows) {
+            Result relayed;
+            Read(path, 1, batch, relayed);
+            ExpectSame(one, relayed, std::string(k.name) + ", batches of " + std::to_string(batch));
+        }
+        // Below the size the plan relays from, the rows stay on one thread.
+        Result small;
+        Read(path, 37 * 23 + 1, 1, small);
+        ExpectSame(one, small, std::string(k.name) + ", too small to relay");
+    }
+}
+
+TEST(PngRead, ABrokenFileStopsTheRelayWithTheCodeAndRowsOfOneThread) {
+    TempFolder folder;
+    const Kind kinds[] = {{"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, {"rgb 8", PNG_COLOR_TYPE_RGB, 8}};
+    for (const Kind& k : kinds) {
+        // Stored without compression, so that the rows before the break decode before the error comes.
+        const std::string good = folder / "good.png";
+        WriteFixture(good, k, 64, 96, 0);
+        const std::string bytes = ReadFile(good);
+        const size_t data = bytes.find("IDAT") + 4;
+        std::string corrupt = bytes;
+        corrupt.replace(corrupt.size() / 2, 8, "\xDE\xAD\xBE\xEF\xDE\xAD\xBE\xEF");
+        struct Break {
+            std::string name, bytes;
+        } breaks[] = {
+            {"cut in the header", bytes.substr(0, 40)},
+            {"cut at the data", bytes.substr(0, data + 100)},
+            {"cut half way", bytes.substr(0, bytes.size() / 2)},
+            {"cut before the end", bytes.substr(0, bytes.size() - 20)},
+            {"corrupt half way", corrupt},
+        };
+        for (const Break& b : breaks) {
+            const std::string path = folder / "broken.png";
+            WriteFile(path, b.bytes);
+            const std::string what = std::string(k.name) + ", " + b.name;
+            Result one, relayed;
+            Read(path, UINT64_MAX, 0, one);
+            Read(path, 1, 5, relayed);
+            EXPECT_NE(one.code, rastra::kOk) << what;
+            // Without alpha the mask only says opaque, and one thread says so for the row it was
+            // decoding when the error came as well.
+            ExpectSame(one, relayed, what, k.colorType == PNG_COLOR_TYPE_RGB_ALPHA);
+            if (b.name == "cut half way") {
+                EXPECT_NE(one.picture.bytes, std::vector<uint8_t>(one.picture.bytes.size(), 0))
+                    << what << ": rows before the break were stored";
+            }
+        }
+    }
+}
+
+}  // namespace
