@@ -15,6 +15,7 @@
 
 #include "engine/image.h"
 #include "engine/rastra_loader.h"
+#include "host/row_bands.h"
 #include "platform/paths.h"
 
 namespace {
@@ -70,6 +71,23 @@ bool Load(const std::string& libraryFolder, const std::string& path, IMAGE& colo
     return true;
 }
 
+// An image's rows for the threads of ForRowBands: IMAGE::Pixel keeps the last row it was asked for,
+// this only reads where row 0 lies. An image left out gives null rows.
+class Rows {
+  public:
+    explicit Rows(IMAGE& image, bool use = true)
+        : bottom_(use ? image.Pixel(0, 0) : nullptr), stride_(use ? image.Stride() : 0) {}
+    uint8_t* Row(int y) const { return bottom_ ? bottom_ + int64_t(stride_) * y : nullptr; }
+
+  private:
+    uint8_t* bottom_;
+    int stride_;
+};
+
+int64_t PixelCount(const HostPicture& picture) {
+    return int64_t(picture.width) * picture.height;
+}
+
 }  // namespace
 
 bool ReadPicture(const std::string& libraryFolder, const std::string& path, HostPicture& picture,
@@ -88,17 +106,20 @@ bool ReadPicture(const std::string& libraryFolder, const std::string& path, Host
         return false;
     }
     // Picture rows run from the top, image rows from the bottom; colours red, green, blue.
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* bgr = colour.Pixel(picture.height - 1 - y, 0);
-        const uint8_t* alpha = picture.transparency ? mask.Pixel(picture.height - 1 - y, 0) : nullptr;
-        uint8_t* out = picture.Pixel(0, y);
-        for (int x = 0; x < picture.width; ++x, bgr += 3, out += picture.planes) {
-            out[0] = bgr[2];
-            out[1] = bgr[1];
-            out[2] = bgr[0];
-            if (alpha) out[3] = alpha[x];
+    const Rows bgr(colour), alpha(mask, picture.transparency);
+    ForRowBands(picture.height, PixelCount(picture), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint8_t* in = bgr.Row(picture.height - 1 - y);
+            const uint8_t* a = alpha.Row(picture.height - 1 - y);
+            uint8_t* out = picture.Pixel(0, y);
+            for (int x = 0; x < picture.width; ++x, in += 3, out += picture.planes) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                if (a) out[3] = a[x];
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -117,12 +138,15 @@ bool ReadSelection(const std::string& libraryFolder, const std::string& path, Ho
         error = "not enough memory for " + path;
         return false;
     }
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* bgr = grey.Pixel(picture.height - 1 - y, 0);
-        uint8_t* out = picture.selection.data() + int64_t(y) * picture.width;
-        for (int x = 0; x < picture.width; ++x, bgr += 3)
-            out[x] = static_cast<uint8_t>((bgr[2] * 299 + bgr[1] * 587 + bgr[0] * 114 + 500) / 1000);
-    }
+    const Rows bgr(grey);
+    ForRowBands(picture.height, PixelCount(picture), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const uint8_t* in = bgr.Row(picture.height - 1 - y);
+            uint8_t* out = picture.selection.data() + int64_t(y) * picture.width;
+            for (int x = 0; x < picture.width; ++x, in += 3)
+                out[x] = static_cast<uint8_t>((in[2] * 299 + in[1] * 587 + in[0] * 114 + 500) / 1000);
+        }
+    });
     return true;
 }
 
@@ -138,17 +162,20 @@ bool WritePictureAtomically(const std::string& libraryFolder, const std::string&
         IMAGE colour, mask;
         colour.Create(picture.width, picture.height, 24);
         if (picture.transparency) mask.Create(picture.width, picture.height, 8);
-        for (int y = 0; y < picture.height; ++y) {
-            const uint8_t* in = picture.pixels.data() + int64_t(y) * picture.RowBytes();
-            uint8_t* bgr = colour.Pixel(picture.height - 1 - y, 0);
-            uint8_t* alpha = picture.transparency ? mask.Pixel(picture.height - 1 - y, 0) : nullptr;
-            for (int x = 0; x < picture.width; ++x, in += picture.planes, bgr += 3) {
-                bgr[0] = in[2];
-                bgr[1] = in[1];
-                bgr[2] = in[0];
-                if (alpha) alpha[x] = in[picture.planes - 1];
+        const Rows bgr(colour), alpha(mask, picture.transparency);
+        ForRowBands(picture.height, PixelCount(picture), [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const uint8_t* in = picture.Pixel(0, y);
+                uint8_t* out = bgr.Row(picture.height - 1 - y);
+                uint8_t* a = alpha.Row(picture.height - 1 - y);
+                for (int x = 0; x < picture.width; ++x, in += picture.planes, out += 3) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    if (a) a[x] = in[picture.planes - 1];
+                }
             }
-        }
+        });
         written = SavePictureFile(libraryFolder, temporary, colour, picture.transparency ? &mask : nullptr, 0,
                                   0) == 1;
     } catch (...) {
