@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "bench/bench_fixture.h"
 #include "engine/rastra_loader.h"
+#include "platform/thread_count.h"
 
 namespace {
 
@@ -40,6 +42,29 @@ const std::string& Input(const char* extension) {
         SavePictureFile(ModuleFolder(), path, picture, nullptr, 0, 90);
     }
     return path;
+}
+
+// The same kind of picture with a round mask, as a PNG with alpha.
+const std::string& MaskedPngInput() {
+    static const std::string path = [] {
+        HalfCoveredObject object(16);
+        const std::string p = Folder() + "/masked.png";
+        SavePictureFile(ModuleFolder(), p, object.picture, &object.mask, 0, 0);
+        return p;
+    }();
+    return path;
+}
+
+// PNG files read through the loader on the given number of threads, with and without alpha.
+void LoaderReadPngThreads(benchmark::State& state, bool masked) {
+    const std::string& path = masked ? MaskedPngInput() : Input("png");
+    setenv(platform::kThreadsVariable, std::to_string(state.range(0)).c_str(), 1);
+    for (auto _ : state) {
+        IMAGE picture, mask;
+        benchmark::DoNotOptimize(
+            LoadPictureFile(ModuleFolder(), path, picture, masked ? &mask : nullptr, 0, true));
+    }
+    unsetenv(platform::kThreadsVariable);
 }
 
 void LoaderRead(benchmark::State& state, const char* extension) {
@@ -142,6 +167,16 @@ void DirectWriteJpeg(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(LoaderRead, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LoaderReadPngThreads, rgb, false)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(LoaderReadPngThreads, rgba, true)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(DirectReadPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LoaderRead, jpeg, "jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectReadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
