@@ -127,8 +127,9 @@ uint8_t* DescribedRows(const RastraImageDesc* desc, int width, int height, int d
 
 // One reader and one writer a format. Readers open the file themselves.
 int ReadBmp(const char* path, Target& target);
-// PNG: a large non-interlaced picture is decoded on the calling thread while a second thread stores
-// its rows, when the library may use more than one thread; otherwise row by row on the calling thread.
+// PNG: a large non-interlaced picture whose rows need converting (all but plain colour) is decoded on
+// the calling thread while a second thread stores its rows, when the library may use more than one
+// thread; otherwise row by row on the calling thread.
 int ReadPng(const char* path, Target& target);
 // The same with the choice given: pictures of at least relayPixels pixels go to the storing thread in
 // batches of batchRows rows (0: a size fitted to the row length).

@@ -21,9 +21,9 @@ namespace {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-// Decoding and storing a large picture's rows pay on two threads from a few megapixels on. The batches
-// the rows go over in stay small enough for the cache; a batch (or a ring slot) of rows is enough
-// to keep the two threads from waiting for each other.
+// Storing rows (turning them into the bitmap and mask) beside decoding them pays from a few megapixels
+// on; below, the thread costs about what it saves. Batches of about 256 KiB stay in the cache between
+// the two threads, and four of them let either run ahead of the other.
 constexpr uint64_t kRelayPixels = uint64_t(2) << 20;
 constexpr uint64_t kRelayBatchBytes = 256 << 10;
 constexpr int kRelayBatches = 4;
@@ -121,16 +121,12 @@ int Decode(png_structp png, png_infop info, Target& target, const RelayPlan& pla
     if (int code = target.Begin(shape); code != kOk) return code;
 
     const uint64_t rowBytes = png_get_rowbytes(png, info);
-    const bool relay = passes == 1 && uint64_t(width) * height >= plan.fromPixels;
+    // Colour rows decoded in place leave nothing worth a second thread.
+    const bool relay = !direct && passes == 1 && uint64_t(width) * height >= plan.fromPixels;
     const int batchRows =
         plan.batchRows > 0 ? plan.batchRows : int(std::max<uint64_t>(1, kRelayBatchBytes / rowBytes));
     Target* const into = &target;
-    const auto store = [into, rowBytes, direct](int y, const uint8_t* row) {
-        if (direct)
-            std::memcpy(into->ColourRow(y), row, rowBytes);
-        else
-            into->PutRow(y, row);
-    };
+    const auto store = [into](int y, const uint8_t* row) { into->PutRow(y, row); };
     if (relay && buffers.relay.Start(rowBytes, batchRows, kRelayBatches, store)) {
         // libpng stays on this thread, so its errors jump back here; the caller finishes the relay.
         for (png_uint_32 y = 0; y < height; ++y) {

@@ -55,10 +55,10 @@ void Read(const std::string& path, uint64_t relayPixels, int batchRows, Result& 
     r.code = ReadPng(path.c_str(), target, relayPixels, batchRows);
 }
 
-void ExpectSame(const Result& one, const Result& relayed, const std::string& what, bool mask = true) {
+void ExpectSame(const Result& one, const Result& relayed, const std::string& what) {
     EXPECT_EQ(relayed.code, one.code) << what;
     EXPECT_TRUE(relayed.picture.bytes == one.picture.bytes) << what;
-    EXPECT_TRUE(!mask || relayed.mask.bytes == one.mask.bytes) << what;
+    EXPECT_TRUE(relayed.mask.bytes == one.mask.bytes) << what;
     EXPECT_EQ(relayed.record.paletteValid, one.record.paletteValid) << what;
     EXPECT_EQ(relayed.record.transparencyValid, one.record.transparencyValid) << what;
     EXPECT_EQ(std::memcmp(relayed.record.palette, one.record.palette, sizeof one.record.palette), 0) << what;
@@ -162,11 +162,11 @@ TEST(PngRead, RelayedRowsAreTheRowsOfOneThread) {
 
 TEST(PngRead, ABrokenFileStopsTheRelayWithTheCodeAndRowsOfOneThread) {
     TempFolder folder;
-    const Kind kinds[] = {{"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, {"rgb 8", PNG_COLOR_TYPE_RGB, 8}};
+    const Kind kinds[] = {{"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8}, {"grey 8", PNG_COLOR_TYPE_GRAY, 8}};
     for (const Kind& k : kinds) {
         // Stored without compression, so that the rows before the break decode before the error comes.
         const std::string good = folder / "good.png";
-        WriteFixture(good, k, 64, 96, 0);
+        WriteFixture(good, k, 256, 96, 0);
         const std::string bytes = ReadFile(good);
         const size_t data = bytes.find("IDAT") + 4;
         std::string corrupt = bytes;
@@ -188,9 +188,7 @@ TEST(PngRead, ABrokenFileStopsTheRelayWithTheCodeAndRowsOfOneThread) {
             Read(path, UINT64_MAX, 0, one);
             Read(path, 1, 5, relayed);
             EXPECT_NE(one.code, rastra::kOk) << what;
-            // Without alpha the mask only says opaque, and one thread says so for the row it was
-            // decoding when the error came as well.
-            ExpectSame(one, relayed, what, k.colorType == PNG_COLOR_TYPE_RGB_ALPHA);
+            ExpectSame(one, relayed, what);
             if (b.name == "cut half way") {
                 EXPECT_NE(one.picture.bytes, std::vector<uint8_t>(one.picture.bytes.size(), 0))
                     << what << ": rows before the break were stored";
