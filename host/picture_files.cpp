@@ -16,6 +16,7 @@
 #include "engine/image.h"
 #include "engine/rastra_loader.h"
 #include "host/row_bands.h"
+#include "platform/memory_map.h"
 #include "platform/paths.h"
 
 namespace {
@@ -84,6 +85,14 @@ class Rows {
     int stride_;
 };
 
+// A buffer that is overwritten whole right after: zeroed on huge pages where the system gives them, so
+// that the zeroing costs a fault every 2 MiB rather than every 4 KiB.
+void AssignZeroed(std::vector<uint8_t>& bytes, std::size_t size) {
+    bytes.reserve(size);
+    platform::AdviseHugePages(bytes.data(), size);
+    bytes.assign(size, 0);
+}
+
 int64_t PixelCount(const HostPicture& picture) {
     return int64_t(picture.width) * picture.height;
 }
@@ -100,7 +109,7 @@ bool ReadPicture(const std::string& libraryFolder, const std::string& path, Host
     picture.transparency = loaded == 2;
     picture.planes = picture.transparency ? 4 : 3;
     try {
-        picture.pixels.assign(std::size_t(picture.RowBytes()) * picture.height, 0);
+        AssignZeroed(picture.pixels, std::size_t(picture.RowBytes()) * picture.height);
     } catch (...) {
         error = "not enough memory for " + path;
         return false;
@@ -133,7 +142,7 @@ bool ReadSelection(const std::string& libraryFolder, const std::string& path, Ho
         return false;
     }
     try {
-        picture.selection.assign(std::size_t(picture.width) * picture.height, 0);
+        AssignZeroed(picture.selection, std::size_t(picture.width) * picture.height);
     } catch (...) {
         error = "not enough memory for " + path;
         return false;

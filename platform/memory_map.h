@@ -33,4 +33,8 @@ class TempFile {
 void* MapMemory(std::size_t size, int fd);
 bool UnmapMemory(void* address, std::size_t size);
 
+// Asks for huge pages in the whole 2 MiB pages inside [address, address + size), for memory that is
+// touched whole at once: one fault a huge page where small pages take 512. Only a hint.
+void AdviseHugePages(void* address, std::size_t size);
+
 }  // namespace platform
