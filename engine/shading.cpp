@@ -114,6 +114,8 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
         uint8_t* prow = r.image->Rows(y, 0, 0);
         const uint8_t* trow = s.texture ? textureGrid.Rows(gy, 0, 0) : nullptr;
         const uint8_t* erow = s.environment ? environmentGrid.Rows(gy, 0, 0) : nullptr;
+        // Flat stretches repeat the same reflection: each light keeps its last power for the next pixel.
+        double lastRz[2] = {-1.0, -1.0}, lastPower[2] = {0.0, 0.0};
         for (int x = x0; x < x1; ++x) {
             if (mrow[x] == 0) continue;
             const int gx = x - r.workX0 + kGridMargin;
@@ -123,12 +125,18 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
             const double nx = dx / len, ny = dy / len, nz = s.Z / len;
 
             int64_t diffuse = 0, spec = 0;
-            for (const Light& L : s.lights) {
+            for (int k = 0; k < 2; ++k) {
+                const Light& L = s.lights[k];
                 if (!L.on) continue;
                 const double d = std::clamp(nx * L.x + ny * L.y + nz * L.z, 0.0, 1.0);
                 diffuse += static_cast<int64_t>(d * 256.0) * L.intensity / 256;
                 const double rz = std::clamp(2.0 * d * nz - L.z, 0.0, 1.0);
-                if (L.highlight != 0.0) spec += Highlight(std::pow(rz, s.E) * L.highlight);
+                if (L.highlight == 0.0) continue;
+                if (rz != lastRz[k]) {
+                    lastRz[k] = rz;
+                    lastPower[k] = std::pow(rz, s.E);
+                }
+                spec += Highlight(lastPower[k] * L.highlight);
             }
             const int64_t shade = std::min<int64_t>(256, s.sol[std::min<int64_t>(256, diffuse)] + s.ambient);
 
