@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 #include "engine/wavefront.h"
 #include "filter/render_driver.h"
@@ -48,6 +49,8 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
     else
         app.layerAlpha.Destroy();
     int minX = width, minY = height, maxX = -1, maxY = -1;
+    std::mutex boxMutex;
+    ProgressMonitor none;
 
     const int rows = std::max(rowsPerStrip, 1);
     PiError error = kPiNoError;
@@ -58,48 +61,63 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
         if (error == kPiNoError && (!record.inData || (selection && !record.maskData)))
             error = kPiErrBadParameters;
         if (error != kPiNoError) break;
-        for (int32_t r = top; r < bottom; ++r) {
-            const int y = height - 1 - (r - record.filterRect.top);
-            const uint8_t* in =
-                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
-            uint8_t* bgr = colour.Pixel(y, 0);
-            for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
-                bgr[0] = in[2];
-                bgr[1] = in[1];
-                bgr[2] = in[0];
+        // The strip's rows are independent of each other: they are taken apart on the renderer's
+        // workers, each band finding its own part of the object box.
+        const auto readRows = [&](int32_t first, int32_t last) {
+            int bandMinX = width, bandMinY = height, bandMaxX = -1, bandMaxY = -1;
+            for (int32_t r = first; r < last; ++r) {
+                const int y = height - 1 - (r - record.filterRect.top);
+                const uint8_t* in =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+                uint8_t* bgr = colour.Pixel(y, 0);
+                for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
+                    bgr[0] = in[2];
+                    bgr[1] = in[1];
+                    bgr[2] = in[0];
+                }
+                uint8_t* m = mask.Pixel(y, 0);
+                if (layerAlpha) {
+                    const uint8_t* t =
+                        static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                    uint8_t* l = app.layerAlpha.Pixel(y, 0);
+                    for (int x = 0; x < width; ++x, t += stride)
+                        l[x] = *t;
+                }
+                if (selection) {
+                    const uint8_t* s =
+                        static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;
+                    std::copy(s, s + width, m);
+                } else if (transparency) {
+                    const uint8_t* t =
+                        static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                    for (int x = 0; x < width; ++x, t += stride)
+                        m[x] = *t;
+                } else {
+                    std::fill(m, m + width, uint8_t{255});
+                }
+                // The object box: every pixel with a non-zero mask value widens it.
+                const uint8_t* firstSet = std::find_if(m, m + width, [](uint8_t v) { return v != 0; });
+                if (firstSet == m + width) continue;
+                const uint8_t* lastSet =
+                    std::find_if(std::make_reverse_iterator(m + width), std::make_reverse_iterator(m),
+                                 [](uint8_t v) { return v != 0; })
+                        .base();
+                bandMinX = std::min(bandMinX, int(firstSet - m));
+                bandMaxX = std::max(bandMaxX, int(lastSet - m) - 1);
+                bandMinY = std::min(bandMinY, y);
+                bandMaxY = std::max(bandMaxY, y);
             }
-            uint8_t* m = mask.Pixel(y, 0);
-            if (layerAlpha) {
-                const uint8_t* t =
-                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
-                uint8_t* l = app.layerAlpha.Pixel(y, 0);
-                for (int x = 0; x < width; ++x, t += stride)
-                    l[x] = *t;
-            }
-            if (selection) {
-                const uint8_t* s =
-                    static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;
-                std::copy(s, s + width, m);
-            } else if (transparency) {
-                const uint8_t* t =
-                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
-                for (int x = 0; x < width; ++x, t += stride)
-                    m[x] = *t;
-            } else {
-                std::fill(m, m + width, uint8_t{255});
-            }
-            // The object box: every pixel with a non-zero mask value widens it.
-            const uint8_t* first = std::find_if(m, m + width, [](uint8_t v) { return v != 0; });
-            if (first == m + width) continue;
-            const uint8_t* last =
-                std::find_if(std::make_reverse_iterator(m + width), std::make_reverse_iterator(m),
-                             [](uint8_t v) { return v != 0; })
-                    .base();
-            minX = std::min(minX, int(first - m));
-            maxX = std::max(maxX, int(last - m) - 1);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+            if (bandMaxX < 0) return;
+            std::lock_guard<std::mutex> lock(boxMutex);
+            minX = std::min(minX, bandMinX);
+            maxX = std::max(maxX, bandMaxX);
+            minY = std::min(minY, bandMinY);
+            maxY = std::max(maxY, bandMaxY);
+        };
+        if (app.renderer)
+            app.renderer->workers.Run(top, bottom, none, 0, readRows);
+        else
+            readRows(top, bottom);
     }
     app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
     if (transparency) FillHiddenColours(colour, mask, app.renderer ? &app.renderer->workers : nullptr);
