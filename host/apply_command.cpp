@@ -226,12 +226,6 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     }
     if (!line.saveStyle.empty())
         if (int status = WriteStyle(line.saveStyle, style, error); status != kExitDone) return status;
-    if (std::getenv("SHEENOVA_PHASES"))
-        std::fprintf(stderr, "phases %.6f %.6f %.6f %.6f\n",
-                     std::chrono::duration<double>(decodeStart.time_since_epoch()).count(),
-                     std::chrono::duration<double>(renderStart.time_since_epoch()).count(),
-                     std::chrono::duration<double>(encodeStart.time_since_epoch()).count(),
-                     std::chrono::duration<double>(encodeEnd.time_since_epoch()).count());
     if (line.timings) {
         std::fprintf(stderr, "timings: decode %.3f s, render %.3f s, encode %.3f s, total %.3f s\n",
                      Seconds(decodeStart, renderStart), Seconds(renderStart, encodeStart),
