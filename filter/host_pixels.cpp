@@ -62,24 +62,25 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
             error = kPiErrBadParameters;
         if (error != kPiNoError) break;
         // The strip's rows are independent of each other: they are taken apart on the renderer's
-        // workers, each band finding its own part of the object box.
+        // workers, each band finding its own part of the object box (rows through Rows(), which, unlike
+        // Pixel(), keeps no state in the image).
         const auto readRows = [&](int32_t first, int32_t last) {
             int bandMinX = width, bandMinY = height, bandMaxX = -1, bandMaxY = -1;
             for (int32_t r = first; r < last; ++r) {
                 const int y = height - 1 - (r - record.filterRect.top);
                 const uint8_t* in =
                     static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
-                uint8_t* bgr = colour.Pixel(y, 0);
+                uint8_t* bgr = colour.Rows(y, 0, 0);
                 for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
                     bgr[0] = in[2];
                     bgr[1] = in[1];
                     bgr[2] = in[0];
                 }
-                uint8_t* m = mask.Pixel(y, 0);
+                uint8_t* m = mask.Rows(y, 0, 0);
                 if (layerAlpha) {
                     const uint8_t* t =
                         static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
-                    uint8_t* l = app.layerAlpha.Pixel(y, 0);
+                    uint8_t* l = app.layerAlpha.Rows(y, 0, 0);
                     for (int x = 0; x < width; ++x, t += stride)
                         l[x] = *t;
                 }
@@ -205,8 +206,8 @@ void FillHiddenColours(IMAGE& colour, IMAGE& mask, WorkerPool* workers) {
     pool.Run(0, height, none, 0, [&](int first, int last) {
         bool anyCovered = false, anyHidden = false;
         for (int y = first; y < last; ++y) {
-            const uint8_t* m = mask.Pixel(y, 0);
-            uint16_t* d = distance.PixelAs<uint16_t>(y, 0);
+            const uint8_t* m = mask.Rows(y, 0, 0);
+            uint16_t* d = distance.RowsAs<uint16_t>(y, 0, 0);
             for (int x = 0; x < width; ++x) {
                 d[x] = m[x] ? 0 : UINT16_MAX;
                 anyCovered |= m[x] != 0;
