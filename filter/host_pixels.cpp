@@ -299,9 +299,15 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
                 uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
                 const uint8_t* bgr = colour.Rows(y, 0, 0);
                 const uint8_t* m = mask.Rows(y, 0, 0);
-                for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
-                    BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0],
+                // Where the host reads and writes the same pixels, an uncovered one that keeps its
+                // transparency is left as it is: such stretches are passed over.
+                const bool keepUncovered = in == out && !(transparency && eraseOut);
+                for (int x = 0; x < width; ++x) {
+                    if (keepUncovered && m[x] == 0) continue;
+                    BlendResultPixel(in + int64_t(x) * inStride, out + int64_t(x) * outStride, outStride,
+                                     transparency, eraseOut, bgr[x * 3 + 2], bgr[x * 3 + 1], bgr[x * 3],
                                      m[x]);
+                }
             }
         };
         if (app.renderer)
