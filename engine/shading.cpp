@@ -1,6 +1,7 @@
 // Surface shading: normals from the height grid, two directional lights and ambient light, material,
 // texture, see-through with refraction, environment, highlights and gamma; then the shadow composite.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/curves.h"
@@ -114,23 +115,35 @@ int Renderer::Shade(const RenderRequest& r, int start, int end) {
         uint8_t* prow = r.image->Rows(y, 0, 0);
         const uint8_t* trow = s.texture ? textureGrid.Rows(gy, 0, 0) : nullptr;
         const uint8_t* erow = s.environment ? environmentGrid.Rows(gy, 0, 0) : nullptr;
+        // The normal, the light and the highlight depend on the two height differences alone, and flat
+        // stretches repeat them: the last pixel's are kept for the next one with the same differences.
+        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN;
+        double nx = 0, ny = 0, nz = 0;
+        int64_t shade = 0, spec = 0;
         for (int x = x0; x < x1; ++x) {
             if (mrow[x] == 0) continue;
             const int gx = x - r.workX0 + kGridMargin;
-            const double dx = double(hrow[gx - 1]) - double(hrow[gx + 1]);
-            const double dy = double(hrow[gx + rowInts]) - double(hrow[gx - rowInts]);
-            const double len = std::sqrt(dx * dx + dy * dy + s.Z * s.Z);
-            const double nx = dx / len, ny = dy / len, nz = s.Z / len;
+            const int64_t heightDx = int64_t(hrow[gx - 1]) - hrow[gx + 1];
+            const int64_t heightDy = int64_t(hrow[gx + rowInts]) - hrow[gx - rowInts];
+            if (heightDx != lastDx || heightDy != lastDy) {
+                lastDx = heightDx;
+                lastDy = heightDy;
+                const double dx = double(hrow[gx - 1]) - double(hrow[gx + 1]);
+                const double dy = double(hrow[gx + rowInts]) - double(hrow[gx - rowInts]);
+                const double len = std::sqrt(dx * dx + dy * dy + s.Z * s.Z);
+                nx = dx / len, ny = dy / len, nz = s.Z / len;
 
-            int64_t diffuse = 0, spec = 0;
-            for (const Light& L : s.lights) {
-                if (!L.on) continue;
-                const double d = std::clamp(nx * L.x + ny * L.y + nz * L.z, 0.0, 1.0);
-                diffuse += static_cast<int64_t>(d * 256.0) * L.intensity / 256;
-                const double rz = std::clamp(2.0 * d * nz - L.z, 0.0, 1.0);
-                if (L.highlight != 0.0) spec += Highlight(std::pow(rz, s.E) * L.highlight);
+                int64_t diffuse = 0;
+                spec = 0;
+                for (const Light& L : s.lights) {
+                    if (!L.on) continue;
+                    const double d = std::clamp(nx * L.x + ny * L.y + nz * L.z, 0.0, 1.0);
+                    diffuse += static_cast<int64_t>(d * 256.0) * L.intensity / 256;
+                    const double rz = std::clamp(2.0 * d * nz - L.z, 0.0, 1.0);
+                    if (L.highlight != 0.0) spec += Highlight(std::pow(rz, s.E) * L.highlight);
+                }
+                shade = std::min<int64_t>(256, s.sol[std::min<int64_t>(256, diffuse)] + s.ambient);
             }
-            const int64_t shade = std::min<int64_t>(256, s.sol[std::min<int64_t>(256, diffuse)] + s.ambient);
 
             uint8_t* px = prow + x * 3;
             int64_t c[3];

@@ -9,6 +9,9 @@ namespace {
 
 // Small bands keep the threads evenly loaded and the progress steps frequent; a band of 32 rows of a
 // large picture is still long against handing it out.
+// How often, at most, a job wakes the calling thread to step the monitor as bands finish.
+constexpr int64_t kWakeUps = 64;
+
 int BandSize(int64_t items, int threads) {
     return static_cast<int>(std::clamp<int64_t>(items / (int64_t(threads) * 16), 1, 32));
 }
@@ -52,6 +55,8 @@ bool WorkerPool::Run(int begin, int end, ProgressMonitor& monitor, int64_t steps
     job_.next = begin;
     job_.end = end;
     job_.band = band > 0 ? band : BandSize(items, threads_);
+    job_.items = items;
+    job_.wakeEvery = std::max<int64_t>(1, items / kWakeUps);
     job_.open = true;
     ++generation_;
     wake_.notify_all();
@@ -153,11 +158,15 @@ void WorkerPool::TakeBands(void* context) {
         }
         lock.lock();
         --job.inBands;
+        const int64_t before = job.finished;
         job.finished += last - first;
         if (failure) {
             if (!job.failure) job.failure = failure;
             job.stop = true;
         }
-        pool.done_.notify_all();
+        // The calling thread steps the monitor in bursts: waking it after every band of a fine-grained
+        // job would cost more than the band.
+        if (job.stop || job.finished == job.items || before / job.wakeEvery != job.finished / job.wakeEvery)
+            pool.done_.notify_all();
     }
 }

@@ -45,9 +45,11 @@ class WorkerPool {
         const std::function<void(int, int)>* body = nullptr;
         int next = 0, end = 0, band = 1;
         int64_t finished = 0;  // items done
-        int inBands = 0;       // workers inside a band
-        int joined = 0;        // workers inside the job scope
-        bool open = false;     // workers may still join
+        int64_t items = 0;
+        int64_t wakeEvery = 1;  // items between wake-ups of the calling thread
+        int inBands = 0;        // workers inside a band
+        int joined = 0;         // workers inside the job scope
+        bool open = false;      // workers may still join
         bool stop = false;
         std::exception_ptr failure;
     };

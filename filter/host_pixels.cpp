@@ -1,6 +1,9 @@
 // The strip protocol: the host delivers the filter rectangle a strip of rows at a time, top to bottom,
 // after each advanceState. Host rows run top-down, buffer rows bottom-up.
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <mutex>
 
 #include "engine/wavefront.h"
 #include "filter/render_driver.h"
@@ -46,6 +49,8 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
     else
         app.layerAlpha.Destroy();
     int minX = width, minY = height, maxX = -1, maxY = -1;
+    std::mutex boxMutex;
+    ProgressMonitor none;
 
     const int rows = std::max(rowsPerStrip, 1);
     PiError error = kPiNoError;
@@ -56,112 +61,179 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
         if (error == kPiNoError && (!record.inData || (selection && !record.maskData)))
             error = kPiErrBadParameters;
         if (error != kPiNoError) break;
-        for (int32_t r = top; r < bottom; ++r) {
-            const int y = height - 1 - (r - record.filterRect.top);
-            const uint8_t* in =
-                static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
-            uint8_t* bgr = colour.Pixel(y, 0);
-            for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
-                bgr[0] = in[2];
-                bgr[1] = in[1];
-                bgr[2] = in[0];
+        // The strip's rows are independent of each other: they are taken apart on the renderer's
+        // workers, each band finding its own part of the object box (rows through Rows(), which, unlike
+        // Pixel(), keeps no state in the image).
+        const auto readRows = [&](int32_t first, int32_t last) {
+            int bandMinX = width, bandMinY = height, bandMaxX = -1, bandMaxY = -1;
+            for (int32_t r = first; r < last; ++r) {
+                const int y = height - 1 - (r - record.filterRect.top);
+                const uint8_t* in =
+                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes;
+                uint8_t* bgr = colour.Rows(y, 0, 0);
+                for (int x = 0; x < width; ++x, in += stride, bgr += 3) {
+                    bgr[0] = in[2];
+                    bgr[1] = in[1];
+                    bgr[2] = in[0];
+                }
+                uint8_t* m = mask.Rows(y, 0, 0);
+                if (layerAlpha) {
+                    const uint8_t* t =
+                        static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                    uint8_t* l = app.layerAlpha.Rows(y, 0, 0);
+                    for (int x = 0; x < width; ++x, t += stride)
+                        l[x] = *t;
+                }
+                if (selection) {
+                    const uint8_t* s =
+                        static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;
+                    std::copy(s, s + width, m);
+                } else if (transparency) {
+                    const uint8_t* t =
+                        static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
+                    for (int x = 0; x < width; ++x, t += stride)
+                        m[x] = *t;
+                } else {
+                    std::fill(m, m + width, uint8_t{255});
+                }
+                // The object box: every pixel with a non-zero mask value widens it.
+                const uint8_t* firstSet = std::find_if(m, m + width, [](uint8_t v) { return v != 0; });
+                if (firstSet == m + width) continue;
+                const uint8_t* lastSet =
+                    std::find_if(std::make_reverse_iterator(m + width), std::make_reverse_iterator(m),
+                                 [](uint8_t v) { return v != 0; })
+                        .base();
+                bandMinX = std::min(bandMinX, int(firstSet - m));
+                bandMaxX = std::max(bandMaxX, int(lastSet - m) - 1);
+                bandMinY = std::min(bandMinY, y);
+                bandMaxY = std::max(bandMaxY, y);
             }
-            uint8_t* m = mask.Pixel(y, 0);
-            if (layerAlpha) {
-                const uint8_t* t =
-                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
-                uint8_t* l = app.layerAlpha.Pixel(y, 0);
-                for (int x = 0; x < width; ++x, t += stride)
-                    l[x] = *t;
-            }
-            if (selection) {
-                const uint8_t* s =
-                    static_cast<const uint8_t*>(record.maskData) + int64_t(r - top) * record.maskRowBytes;
-                std::copy(s, s + width, m);
-            } else if (transparency) {
-                const uint8_t* t =
-                    static_cast<const uint8_t*>(record.inData) + int64_t(r - top) * record.inRowBytes + 3;
-                for (int x = 0; x < width; ++x, t += stride)
-                    m[x] = *t;
-            } else {
-                std::fill(m, m + width, uint8_t{255});
-            }
-            // The object box: every pixel with a non-zero mask value widens it.
-            const uint8_t* first = std::find_if(m, m + width, [](uint8_t v) { return v != 0; });
-            if (first == m + width) continue;
-            const uint8_t* last =
-                std::find_if(std::make_reverse_iterator(m + width), std::make_reverse_iterator(m),
-                             [](uint8_t v) { return v != 0; })
-                    .base();
-            minX = std::min(minX, int(first - m));
-            maxX = std::max(maxX, int(last - m) - 1);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+            if (bandMaxX < 0) return;
+            std::lock_guard<std::mutex> lock(boxMutex);
+            minX = std::min(minX, bandMinX);
+            maxX = std::max(maxX, bandMaxX);
+            minY = std::min(minY, bandMinY);
+            maxY = std::max(maxY, bandMaxY);
+        };
+        if (app.renderer)
+            app.renderer->workers.Run(top, bottom, none, 0, readRows);
+        else
+            readRows(top, bottom);
     }
     app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
     if (transparency) FillHiddenColours(colour, mask, app.renderer ? &app.renderer->workers : nullptr);
     return error;
 }
 
+namespace {
+
+// One row of a chamfer sweep (3 straight, 4 diagonal) over cells lo .. hi - 1, in the sweep's order:
+// left to right when `forward`, else right to left. A cell may come nearer through the cell before it
+// in its row, then through the row `back` (the row before in the sweep; null for the first): its cell
+// before, its own and its cell ahead, in that order, the first of equal candidates winning. The back
+// row's best candidate does not depend on the row itself, so it is found for a run of cells first, in a
+// loop without a chain from cell to cell; only the cell before stays a chain.
+template <bool forward>
+void SweepRow(uint16_t* d, uint8_t* c, const uint16_t* back, const uint8_t* backColour, int width, int lo,
+              int hi) {
+    constexpr int kRun = 256;
+    int32_t best[kRun];
+    int8_t from[kRun];
+    const int before = forward ? -1 : 1;
+    for (int run = 0; run < hi - lo; run += kRun) {
+        const int n = std::min(kRun, hi - lo - run);
+        const int first = forward ? lo + run : hi - run - n;  // the run's cells, left to right
+        if (back) {
+            for (int i = 0; i < n; ++i) {
+                const int x = first + i;
+                const int32_t left = x > 0 ? back[x - 1] + 4 : INT32_MAX;
+                const int32_t up = back[x] + 3;
+                const int32_t right = x + 1 < width ? back[x + 1] + 4 : INT32_MAX;
+                const int32_t a = forward ? left : right, b = forward ? right : left;
+                int32_t value = a;
+                int8_t at = static_cast<int8_t>(before);
+                if (up < value) {
+                    value = up;
+                    at = 0;
+                }
+                if (b < value) {
+                    value = b;
+                    at = static_cast<int8_t>(-before);
+                }
+                best[i] = value;
+                from[i] = at;
+            }
+        }
+        // Without branches: a pixel that keeps its colour copies it onto itself, and a covered one
+        // (distance 0) is never beaten by a candidate of at least 3.
+        for (int k = 0; k < n; ++k) {
+            const int i = forward ? k : n - 1 - k;
+            const int x = first + i;
+            const int xb = x + before;
+            int32_t value = d[x];
+            const uint8_t* source = c + x * 3;
+            if (xb >= 0 && xb < width) {
+                const int32_t candidate = d[xb] + 3;
+                source = candidate < value ? c + xb * 3 : source;
+                value = std::min(value, candidate);
+            }
+            if (back) {
+                source = best[i] < value ? backColour + (x + from[i]) * 3 : source;
+                value = std::min(value, best[i]);
+            }
+            d[x] = static_cast<uint16_t>(value);
+            const uint8_t r0 = source[0], r1 = source[1], r2 = source[2];
+            c[x * 3] = r0;
+            c[x * 3 + 1] = r1;
+            c[x * 3 + 2] = r2;
+        }
+    }
+}
+
+}  // namespace
+
 void FillHiddenColours(IMAGE& colour, IMAGE& mask, WorkerPool* workers) {
     const int width = colour.Width(), height = colour.Height();
     if (width <= 0 || height <= 0 || mask.Width() != width || mask.Height() != height) return;
+    WorkerPool alone(1);
+    WorkerPool& pool = workers ? *workers : alone;
+    ProgressMonitor none;
     // Chamfer distances (3 straight, 4 diagonal) to the nearest pixel with coverage, in two sweeps; a
     // pixel that comes nearer through a neighbour takes that neighbour's colour.
     IMAGE distance;
     distance.Create(width, height, 16);
-    bool covered = false, hidden = false;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* m = mask.Pixel(y, 0);
-        uint16_t* d = distance.PixelAs<uint16_t>(y, 0);
-        for (int x = 0; x < width; ++x) {
-            d[x] = m[x] ? 0 : UINT16_MAX;
-            covered |= m[x] != 0;
-            hidden |= m[x] == 0;
+    std::atomic<bool> covered{false}, hidden{false};
+    pool.Run(0, height, none, 0, [&](int first, int last) {
+        bool anyCovered = false, anyHidden = false;
+        for (int y = first; y < last; ++y) {
+            const uint8_t* m = mask.Rows(y, 0, 0);
+            uint16_t* d = distance.RowsAs<uint16_t>(y, 0, 0);
+            for (int x = 0; x < width; ++x) {
+                d[x] = m[x] ? 0 : UINT16_MAX;
+                anyCovered |= m[x] != 0;
+                anyHidden |= m[x] == 0;
+            }
         }
-    }
+        if (anyCovered) covered.store(true, std::memory_order_relaxed);
+        if (anyHidden) hidden.store(true, std::memory_order_relaxed);
+    });
     if (!covered || !hidden) return;
     const int64_t colourStride = colour.Stride(), distanceStride = distance.Stride() / 2;
-    auto take = [](uint16_t* d, uint8_t* c, int x, const uint16_t* dn, const uint8_t* cn, int xn, int cost) {
-        const int candidate = dn[xn] + cost;
-        if (candidate >= d[x]) return;
-        d[x] = static_cast<uint16_t>(candidate);
-        std::copy(cn + xn * 3, cn + xn * 3 + 3, c + x * 3);
-    };
     // A pixel reads the pixel before it in its row and three of the row before, one of them a pixel
     // ahead: the sweeps may run as a wavefront on the workers and give the same pixels.
-    WorkerPool alone(1);
-    WorkerPool& pool = workers ? *workers : alone;
-    ProgressMonitor none;
     RunWavefront(pool, none, height, width, 1, [&](int y, int x0, int x1) {
         uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
         uint8_t* c = colour.Rows(y, 1, 0);
-        const uint16_t* dp = y > 0 ? d - distanceStride : nullptr;
-        const uint8_t* cp = y > 0 ? c - colourStride : nullptr;
-        for (int x = x0; x < x1; ++x) {
-            if (d[x] == 0) continue;
-            if (x > 0) take(d, c, x, d, c, x - 1, 3);
-            if (!dp) continue;
-            if (x > 0) take(d, c, x, dp, cp, x - 1, 4);
-            take(d, c, x, dp, cp, x, 3);
-            if (x + 1 < width) take(d, c, x, dp, cp, x + 1, 4);
-        }
+        SweepRow<true>(d, c, y > 0 ? d - distanceStride : nullptr, y > 0 ? c - colourStride : nullptr, width,
+                       x0, x1);
     });
     RunWavefront(pool, none, height, width, 1, [&](int n, int k0, int k1) {
         const int y = height - 1 - n;
         uint16_t* d = distance.RowsAs<uint16_t>(y, 1, 0);
         uint8_t* c = colour.Rows(y, 1, 0);
-        const uint16_t* dn = y + 1 < height ? d + distanceStride : nullptr;
-        const uint8_t* cn = y + 1 < height ? c + colourStride : nullptr;
-        for (int x = width - 1 - k0; x > width - 1 - k1; --x) {
-            if (d[x] == 0) continue;
-            if (x + 1 < width) take(d, c, x, d, c, x + 1, 3);
-            if (!dn) continue;
-            if (x + 1 < width) take(d, c, x, dn, cn, x + 1, 4);
-            take(d, c, x, dn, cn, x, 3);
-            if (x > 0) take(d, c, x, dn, cn, x - 1, 4);
-        }
+        const bool below = y + 1 < height;
+        SweepRow<false>(d, c, below ? d + distanceStride : nullptr, below ? c + colourStride : nullptr, width,
+                        width - k1, width - k0);
     });
 }
 
@@ -227,9 +299,15 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
                 uint8_t* out = static_cast<uint8_t*>(record.outData) + int64_t(r - top) * record.outRowBytes;
                 const uint8_t* bgr = colour.Rows(y, 0, 0);
                 const uint8_t* m = mask.Rows(y, 0, 0);
-                for (int x = 0; x < width; ++x, in += inStride, out += outStride, bgr += 3)
-                    BlendResultPixel(in, out, outStride, transparency, eraseOut, bgr[2], bgr[1], bgr[0],
+                // Where the host reads and writes the same pixels, an uncovered one that keeps its
+                // transparency is left as it is: such stretches are passed over.
+                const bool keepUncovered = in == out && !(transparency && eraseOut);
+                for (int x = 0; x < width; ++x) {
+                    if (keepUncovered && m[x] == 0) continue;
+                    BlendResultPixel(in + int64_t(x) * inStride, out + int64_t(x) * outStride, outStride,
+                                     transparency, eraseOut, bgr[x * 3 + 2], bgr[x * 3 + 1], bgr[x * 3],
                                      m[x]);
+                }
             }
         };
         if (app.renderer)

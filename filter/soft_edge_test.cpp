@@ -226,6 +226,40 @@ TEST(HiddenColours, ReadingALayerWhoseTransparencyIsTheObjectFillsWhatItHides) {
     }
 }
 
+
+// The hidden-colour fill written the plain way: each pixel of each sweep tries its four neighbours one
+// after the other and takes a strictly nearer one.
+void PlainChamferFill(IMAGE& colour, IMAGE& mask) {
+    const int w = colour.Width(), h = colour.Height();
+    std::vector<int> d(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            d[std::size_t(y) * w + x] = *mask.Pixel(y, x) ? 0 : 65535;
+    auto take = [&](int x, int y, int xn, int yn, int cost) {
+        if (xn < 0 || xn >= w || yn < 0 || yn >= h) return;
+        int& here = d[std::size_t(y) * w + x];
+        const int candidate = d[std::size_t(yn) * w + xn] + cost;
+        if (candidate >= here) return;
+        here = candidate;
+        std::memcpy(colour.Pixel(y, x), colour.Pixel(yn, xn), 3);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (d[std::size_t(y) * w + x] != 0) {
+                take(x, y, x - 1, y, 3);
+                take(x, y, x - 1, y - 1, 4);
+                take(x, y, x, y - 1, 3);
+                take(x, y, x + 1, y - 1, 4);
+            }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+            if (d[std::size_t(y) * w + x] != 0) {
+                take(x, y, x + 1, y, 3);
+                take(x, y, x + 1, y + 1, 4);
+                take(x, y, x, y + 1, 3);
+                take(x, y, x - 1, y + 1, 4);
+            }
+}
 TEST(HiddenColours, TransparentPixelsTakeTheNearestVisibleColour) {
     // One row of five pixels, two of them covered: (10, 20, 30) at x = 0 and (200, 150, 100) at x = 4.
     IMAGE colour, mask;
@@ -277,6 +311,11 @@ TEST(HiddenColours, TransparentPixelsTakeTheNearestVisibleColour) {
     IMAGE serial, serialMask;
     scattered(serial, serialMask);
     FillHiddenColours(serial, serialMask);
+    IMAGE plain, plainMask;
+    scattered(plain, plainMask);
+    PlainChamferFill(plain, plainMask);
+    EXPECT_EQ(std::memcmp(plain.Lock(), serial.Lock(), std::size_t(serial.TotalBytes())), 0)
+        << "the fill is the plain sweep, pixel by pixel, ties to the first candidate";
     for (int threads : {2, 7}) {
         IMAGE shared, sharedMask;
         scattered(shared, sharedMask);
