@@ -131,9 +131,12 @@ int ReadBmp(const char* path, Target& target);
 // the calling thread while a second thread stores its rows, when the library may use more than one
 // thread; otherwise row by row on the calling thread.
 int ReadPng(const char* path, Target& target);
+// A plain 8-bit non-interlaced file (image data chunks one after the other, then the end) has its
+// image data inflated whole, many times faster than row by row, and its rows are stored on all threads.
 // The same with the choice given: pictures of at least relayPixels pixels go to the storing thread in
-// batches of batchRows rows (0: a size fitted to the row length).
-int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows);
+// batches of batchRows rows (0: a size fitted to the row length), or are stored on all threads when
+// inflated whole; wholeInflate false leaves every file to libpng.
+int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows, bool wholeInflate);
 int ReadJpeg(const char* path, Target& target);
 int ReadTiff(const char* path, Target& target);
 int WriteBmp(const char* path, const Source& source);

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/thread_count.h"
 #include "rastra/formats.h"
+#include "rastra/png_image_data.h"
 #include "rastra/png_pieces.h"
 #include "rastra/row_relay.h"
 
@@ -28,10 +32,12 @@ constexpr uint64_t kRelayPixels = uint64_t(2) << 20;
 constexpr uint64_t kRelayBatchBytes = 256 << 10;
 constexpr int kRelayBatches = 4;
 
-// When to relay rows to a storing thread, and in batches of how many (0: about kRelayBatchBytes).
+// When to relay rows to a storing thread, and in batches of how many (0: about kRelayBatchBytes);
+// whether plain 8-bit pictures have their image data inflated whole.
 struct RelayPlan {
     uint64_t fromPixels = UINT64_MAX;
     int batchRows = 0;
+    bool wholeInflate = true;
 };
 
 // Buffers live in the caller's frame so that a jump out of libpng leaves nothing behind; the caller
@@ -40,10 +46,57 @@ struct Buffers {
     std::vector<uint8_t> image;
     std::vector<png_bytep> rows;
     RowRelay relay;
+    std::vector<uint8_t> chunks, filtered;  // the file from the first IDAT on, its rows inflated
 };
 
+// Reads the file from its first IDAT chunk on and inflates the image data whole. libpng has just read
+// that chunk's length and type; when the data is not plain the file is put back there for libpng.
+bool InflateWhole(FILE* file, uint32_t height, uint64_t rowBytes, Buffers& buffers) {
+    const long data = std::ftell(file);
+    if (data < 8) return false;
+    bool plain = std::fseek(file, 0, SEEK_END) == 0;
+    const long end = plain ? std::ftell(file) : -1;
+    plain = plain && end > data && Grow(buffers.chunks, uint64_t(end - data) + 8) &&
+            std::fseek(file, data - 8, SEEK_SET) == 0 &&
+            std::fread(buffers.chunks.data(), 1, buffers.chunks.size(), file) == buffers.chunks.size() &&
+            std::memcmp(buffers.chunks.data() + 4, "IDAT", 4) == 0 &&
+            InflatePlainImageData(buffers.chunks.data(), buffers.chunks.size(), height, rowBytes,
+                                  buffers.filtered);
+    if (!plain) std::fseek(file, data, SEEK_SET);
+    return plain;
+}
+
+// Unfilters the inflated rows in order, then stores them, split over `threads` threads.
+void StoreInflatedRows(Target& target, uint32_t height, uint64_t rowBytes, int bpp, int threads,
+                       Buffers& buffers) {
+    uint8_t* rows = buffers.filtered.data();
+    const uint64_t stride = rowBytes + 1;
+    buffers.image.assign(rowBytes, 0);  // the row above the first
+    for (uint32_t y = 0; y < height; ++y)
+        UnfilterRow(rows + stride * y, y > 0 ? rows + stride * (y - 1) + 1 : buffers.image.data(), rowBytes,
+                    bpp);
+    const auto store = [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y)
+            target.PutRow(static_cast<int>(y), rows + stride * y + 1);
+    };
+    std::vector<std::thread> helpers;
+    const uint32_t bands = uint32_t(std::clamp<int64_t>(threads, 1, height));
+    for (uint32_t b = 1; b < bands; ++b) {
+        try {
+            helpers.emplace_back(store, uint32_t(uint64_t(height) * b / bands),
+                                 uint32_t(uint64_t(height) * (b + 1) / bands));
+        } catch (const std::system_error&) {
+            store(uint32_t(uint64_t(height) * b / bands), uint32_t(uint64_t(height) * (b + 1) / bands));
+        }
+    }
+    store(0, uint32_t(height / bands));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // Everything between setjmp and the end of the decode keeps to trivially destructible locals.
-int Decode(png_structp png, png_infop info, Target& target, const RelayPlan& plan, Buffers& buffers) {
+int Decode(png_structp png, png_infop info, FILE* file, Target& target, const RelayPlan& plan,
+           Buffers& buffers) {
     if (setjmp(png_jmpbuf(png))) return kBadFile;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
@@ -121,6 +174,15 @@ int Decode(png_structp png, png_infop info, Target& target, const RelayPlan& pla
     if (int code = target.Begin(shape); code != kOk) return code;
 
     const uint64_t rowBytes = png_get_rowbytes(png, info);
+    // Plain 8-bit rows need none of libpng's conversions: inflated whole, they are unfiltered and
+    // stored here. Nothing below calls libpng, so nothing jumps out of it.
+    if (plan.wholeInflate && bitDepth == 8 && passes == 1 && !(colorType == PNG_COLOR_TYPE_RGB && hasTrns) &&
+        InflateWhole(file, height, rowBytes, buffers)) {
+        const bool split = uint64_t(width) * height >= plan.fromPixels;
+        StoreInflatedRows(target, height, rowBytes, Channels(shape.layout),
+                          split ? platform::ThreadCount() : 1, buffers);
+        return kOk;
+    }
     // Colour rows decoded in place leave nothing worth a second thread.
     const bool relay = !direct && passes == 1 && uint64_t(width) * height >= plan.fromPixels;
     const int batchRows =
@@ -198,8 +260,8 @@ int Encode(png_structp png, png_infop info, const Source& source, std::vector<ui
 
 }  // namespace
 
-int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows) {
-    const RelayPlan plan{relayPixels, batchRows};
+int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows, bool wholeInflate) {
+    const RelayPlan plan{relayPixels, batchRows, wholeInflate};
     File file(std::fopen(path, "rb"));
     if (!file) return kOpenFailed;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -212,14 +274,14 @@ int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRow
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_init_io(png, file.get());
     Buffers buffers;
-    const int code = Decode(png, info, target, plan, buffers);
+    const int code = Decode(png, info, file.get(), target, plan, buffers);
     buffers.relay.Finish();
     png_destroy_read_struct(&png, &info, nullptr);
     return code;
 }
 
 int ReadPng(const char* path, Target& target) {
-    return ReadPng(path, target, platform::ThreadCount() > 1 ? kRelayPixels : UINT64_MAX, 0);
+    return ReadPng(path, target, platform::ThreadCount() > 1 ? kRelayPixels : UINT64_MAX, 0, true);
 }
 
 int WritePngSerial(const char* path, const Source& source) {

@@ -1,8 +1,9 @@
-// The PNG reader with its rows relayed to a storing thread gives what it gives on one thread: the same
-// result code, the same picture, mask, palette and transparency bytes, also when the file breaks off
-// or turns corrupt half way through its rows.
+// The PNG reader with its rows relayed to a storing thread, or with its image data inflated whole, gives
+// what libpng row by row on one thread gives: the same result code, the same picture, mask, palette and
+// transparency bytes, also when the file breaks off or turns corrupt half way through its rows.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "rastra/formats.h"
+#include "rastra/png_image_data.h"
 #include "testdata/temp_folder.h"
 
 namespace {
@@ -38,13 +40,14 @@ struct Result {
     RastraRecord record{};
 };
 
-// Info first, then stores of the reported size with a mask, then the read with the given relay plan.
-void Read(const std::string& path, uint64_t relayPixels, int batchRows, Result& r) {
+// Info first, then stores of the reported size with a mask, then the read with the given plan.
+void Read(const std::string& path, uint64_t relayPixels, int batchRows, Result& r,
+          bool wholeInflate = false) {
     RastraImageDesc picture{}, mask{};
     r.record.picture = &picture;
     r.record.mask = &mask;
     rastra::Target info(&r.record, true);
-    r.code = ReadPng(path.c_str(), info, UINT64_MAX, 0);
+    r.code = ReadPng(path.c_str(), info, UINT64_MAX, 0, false);
     if (r.code != rastra::kInfoOnly) return;
     r.picture.Describe(picture.width, picture.height, picture.depth);
     r.mask.Describe(picture.width, picture.height, 8);
@@ -52,7 +55,7 @@ void Read(const std::string& path, uint64_t relayPixels, int batchRows, Result& 
     r.record.picture = &r.picture.desc;
     r.record.mask = &r.mask.desc;
     rastra::Target target(&r.record, false);
-    r.code = ReadPng(path.c_str(), target, relayPixels, batchRows);
+    r.code = ReadPng(path.c_str(), target, relayPixels, batchRows, wholeInflate);
 }
 
 void ExpectSame(const Result& one, const Result& relayed, const std::string& what) {
@@ -157,6 +160,13 @@ TEST(PngRead, RelayedRowsAreTheRowsOfOneThread) {
         Result small;
         Read(path, 37 * 23 + 1, 1, small);
         ExpectSame(one, small, std::string(k.name) + ", too small to relay");
+        // Inflated whole, the rows stored on one thread and on several.
+        for (uint64_t from : {uint64_t(1), UINT64_MAX}) {
+            Result whole;
+            Read(path, from, 0, whole, true);
+            ExpectSame(one, whole,
+                       std::string(k.name) + ", inflated whole" + (from == 1 ? ", stored on threads" : ""));
+        }
     }
 }
 
@@ -184,16 +194,88 @@ TEST(PngRead, ABrokenFileStopsTheRelayWithTheCodeAndRowsOfOneThread) {
             const std::string path = folder / "broken.png";
             WriteFile(path, b.bytes);
             const std::string what = std::string(k.name) + ", " + b.name;
-            Result one, relayed;
+            Result one, relayed, whole;
             Read(path, UINT64_MAX, 0, one);
             Read(path, 1, 5, relayed);
+            Read(path, 1, 0, whole, true);
             EXPECT_NE(one.code, rastra::kOk) << what;
             ExpectSame(one, relayed, what);
+            ExpectSame(one, whole, what + ", inflated whole");
             if (b.name == "cut half way") {
                 EXPECT_NE(one.picture.bytes, std::vector<uint8_t>(one.picture.bytes.size(), 0))
                     << what << ": rows before the break were stored";
             }
         }
+    }
+}
+
+// A PNG's chunks from the first IDAT on, made here: the filtered rows compressed into one IDAT
+// (or `idats` of them), then any chunks given, then IEND.
+std::string Chunk(const std::string& type, const std::string& data) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[size_t(i)] = char(data.size() >> (24 - 8 * i));
+    out += type + data;
+    const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
+                            reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+    for (int i = 0; i < 4; ++i)
+        out += char(crc >> (24 - 8 * i));
+    return out;
+}
+
+std::string Deflated(const std::string& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+TEST(PngRead, OnlyPlainImageDataIsInflatedWhole) {
+    // Five rows of four grey bytes with filters None, Sub, Paeth, Up and Average.
+    const std::string raw = std::string("\0\1\2\3\4", 5) + std::string("\1\5\5\5\5", 5) +
+                            std::string("\4\1\0\1\0", 5) + std::string("\2\1\1\1\1", 5) +
+                            std::string("\3\0\0\0\0", 5);
+    const std::string data = Deflated(raw), end = Chunk("IEND", "");
+    std::string badCrc = Chunk("IDAT", data);
+    badCrc[badCrc.size() - 1] ^= 1;
+    std::string badFilter = raw;
+    badFilter[20] = 5;
+    const struct Case {
+        const char* name;
+        std::string chunks;
+        bool plain;
+    } cases[] = {
+        {"one IDAT", Chunk("IDAT", data) + end, true},
+        {"split over IDATs", Chunk("IDAT", data.substr(0, 3)) + Chunk("IDAT", data.substr(3)) + end, true},
+        {"text after the data", Chunk("IDAT", data) + Chunk("tEXt", std::string("a\0b", 3)) + end, false},
+        {"a CRC off", badCrc + end, false},
+        {"no end", Chunk("IDAT", data), false},
+        {"cut", (Chunk("IDAT", data) + end).substr(0, 20), false},
+        {"a row short", Chunk("IDAT", Deflated(raw.substr(0, 10))) + end, false},
+        {"a row over", Chunk("IDAT", Deflated(raw + raw.substr(0, 5))) + end, false},
+        {"bytes after the stream", Chunk("IDAT", data + "xy") + end, false},
+        {"filter type 5", Chunk("IDAT", Deflated(badFilter)) + end, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> filtered;
+        EXPECT_EQ(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(c.chunks.data()),
+                                                c.chunks.size(), 5, 4, filtered),
+                  c.plain)
+            << c.name;
+        if (!c.plain) continue;
+        ASSERT_EQ(filtered.size(), raw.size()) << c.name;
+        const std::vector<uint8_t> zeros(4, 0);
+        for (int y = 0; y < 5; ++y)
+            rastra::UnfilterRow(filtered.data() + y * 5,
+                                y > 0 ? filtered.data() + (y - 1) * 5 + 1 : zeros.data(), 4, 1);
+        // None: 1 2 3 4; Sub: 5 10 15 20; Paeth over that: the byte above wins but on the left edge;
+        // Up: one more than above; Average: half of left plus above, rounded down (33 / 2 = 16).
+        const uint8_t expected[] = {0,  1,  2, 3, 4,  1,  5,  10, 15, 20, 4,  6, 10,
+                                    16, 20, 2, 7, 11, 17, 21, 3,  3,  7,  12, 16};
+        EXPECT_EQ(std::memcmp(filtered.data(), expected, sizeof expected), 0) << c.name;
     }
 }
 

@@ -14,7 +14,7 @@
 set -e
 list=0
 if [ "$1" = "--list" ]; then list=1; shift; fi
-BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev"
+BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libtiff-dev"
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp dpkg-dev file"
 DEB_PKGS="qt6-base-dev libgimp2.0-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
