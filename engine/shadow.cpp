@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/renderer.h"
 #include "engine/utilities.h"
@@ -63,7 +64,11 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
         const int sw = mw + 2 * m, sh = mh + 2 * m;
         if (!shadowImage.HasContent() || shadowImage.Width() != sw || shadowImage.Height() != sh)
             shadowImage.Create(sw, sh, 8);
-        shadowImage.Fill(0);
+        // Cleared in row bands: a new shadow image is touched for the first time here.
+        Rows(0, sh, false, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::memset(shadowImage.Rows(y, 0, 0), 0, size_t(sw));
+        });
 
         const int64_t A = r.intensity[0];
         const int a0 = std::max(std::clamp(r.opacity, 0, 256),
