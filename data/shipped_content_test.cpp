@@ -1,7 +1,8 @@
 // The shipped library, as the build delivers it beside the module: every style loads, keeps
 // its values inside the editor's controls, names pictures that ship, renders and differs from the
 // default; every texture tiles; every texture and environment picture gets its palette thumbnail; the
-// style palette shows every shipped style on a first run.
+// style palette shows every shipped style on a first run; the themes group every style into one family
+// with the pictures its styles use.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "library/image_palette.h"
 #include "library/palette_list.h"
 #include "library/style_file.h"
+#include "platform/profile_file.h"
 #include "platform/ui_services.h"
 #include "testdata/temp_folder.h"
 #include "tools/objects.h"
@@ -230,6 +232,55 @@ TEST_F(ShippedContent, FirstRunStylePaletteShowsEveryShippedStyle) {
     for (const std::string& name : names)
         expected.push_back(Stem(name));
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ShippedContent, EveryStyleIsInOneThemeWithThePicturesItUses) {
+    const std::vector<std::string> themes = Shipped("Style", ".ass");
+    EXPECT_GE(themes.size(), 6u);
+    std::vector<std::string> grouped;
+    for (const std::string& theme : themes) {
+        SCOPED_TRACE(theme);
+        const std::string file = kBin + "/Style/" + theme;
+        // Loaded as the editor loads a theme: the bare names are files of the installed folders.
+        PaletteList palette;
+        palette.Init(folder / "Shader.as", kBin + "/Style", "as", "STYLE", 0, 51, 0, kStringPaletteInvalid);
+        palette.Load(file, true);
+        ASSERT_GT(palette.Count(), 0);
+        EXPECT_EQ(palette.Current(), 0);
+        platform::ProfileDocument document;
+        ASSERT_TRUE(document.Load(file));
+        // The pictures each image list holds (after its "None" entry), all of them shipped.
+        auto listed = [&](const std::string& section) {
+            std::vector<std::string> names;
+            const int count = document.GetInt(section, "NumImage", -1);
+            EXPECT_EQ(document.GetString(section, "Path1", "-"), "");
+            for (int i = 2; i <= count; ++i) {
+                names.push_back(document.GetString(section, palette::PathKey(i), ""));
+                EXPECT_TRUE(fs::is_regular_file(
+                    kBin + "/" + (section == "TEXTURE" ? "Texture" : "Foreground") + "/" + names.back()))
+                    << names.back();
+            }
+            return names;
+        };
+        const std::vector<std::string> textures = listed("TEXTURE"), environments = listed("FOREGROUND");
+        for (int i = 0; i < palette.Count(); ++i) {
+            SCOPED_TRACE(palette.GetPath(i));
+            ASSERT_EQ(palette.State(i), kItemExists);
+            grouped.push_back(palette.GetFileName(i));
+            StyleParameters style = DefaultStyleParameters();
+            StyleFileClient client;
+            ASSERT_TRUE(LoadStyleFile(palette.GetPath(i), style, folder / "Shader.as", client));
+            // A list of only "None" is no list: the palette then shows its whole folder.
+            for (auto [path, names] :
+                 {std::pair{style.PathTexture, &textures}, {style.PathForeGround, &environments}})
+                if (path[0] != '\0' && !names->empty()) {
+                    EXPECT_NE(std::find(names->begin(), names->end(), path), names->end()) << path;
+                }
+        }
+    }
+    std::sort(grouped.begin(), grouped.end());
+    EXPECT_EQ(grouped, Shipped("Style", ".as")) << "every style in exactly one theme";
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST_F(DebPackage, IsNamedAndHoldsEveryPartWhereItBelongs) {
              "./usr/lib/sheenova-shader/Rastra.dl",
              "./usr/lib/sheenova-shader/Shader.html",
              "./usr/lib/sheenova-shader/Style/Gold.as",
+             "./usr/lib/sheenova-shader/Style/Metals.ass",
              "./usr/lib/sheenova-shader/Texture/Marble.png",
              "./usr/lib/sheenova-shader/Foreground/Sky.png",
              "./usr/share/man/man1/shaderhost.1.gz",

@@ -1,7 +1,9 @@
 // Writes a picture of every control of the editor's ground and of the about box, the progress window and
 // a message box into the folder given as the first argument, so that people can look at them.
 // Usage: editor_screenshots OUTPUT_FOLDER [MODULE_FOLDER]
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -288,6 +290,20 @@ int main(int argc, char** argv) {
                 ExistingFileDialog existing("Granite.png", "Image", &dialog);
                 existing.show();
                 Save(existing, "existing-file-dialog.png");
+            }
+            // A shipped theme fills the three palettes with one family of styles and their pictures.
+            dialog.LoadFile(QString::fromStdString(editorRun.styleFolder + "/Metals.ass"));
+            const int loaded = dialog.PreviewsRendered();
+            while (dialog.PreviewsRendered() == loaded)
+                QCoreApplication::processEvents();
+            dialog.Tabs().ShowPage(3);
+            QCoreApplication::processEvents();
+            Save(dialog, "editor-theme-metals.png");
+            if (auto* styles = qobject_cast<QComboBox*>(FindControl(&dialog, 1702))) {
+                styles->showPopup();
+                QCoreApplication::processEvents();
+                Save(*styles->view()->window(), "editor-theme-metals-styles.png");
+                styles->hidePopup();
             }
             dialog.reject();
         }

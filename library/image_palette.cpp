@@ -94,7 +94,7 @@ void ImagePalette::Load(const std::string& file, bool takeSelection) {
     const int stored = std::min(document.GetInt(section_, "NumImage", -1), maxCount_);
     if (stored > minCount_) {
         for (int i = 0; i < stored; ++i)
-            path_[i] = palette::CutPath(document.GetString(section_, palette::PathKey(i + 1), ""));
+            path_[i] = StoredPath(document, i);
         count_ = stored;
         for (int i = 0; i < stored; ++i)
             BuildThumbnail(i, takeSelection ? 1 : 0);

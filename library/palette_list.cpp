@@ -153,7 +153,7 @@ void PaletteList::Load(const std::string& file, bool takeSelection) {
     count_ = minCount_;
     if (stored > minCount_) {
         for (int i = 0; i < stored; ++i) {
-            path_[i] = palette::CutPath(document.GetString(section_, palette::PathKey(i + 1), ""));
+            path_[i] = StoredPath(document, i);
             state_[i] = palette::StateOf(path_[i]);
         }
         count_ = stored;
@@ -173,6 +173,12 @@ void PaletteList::Load(const std::string& file, bool takeSelection) {
         ++count_;
     }
     RefreshTexts();
+}
+
+std::string PaletteList::StoredPath(const platform::ProfileDocument& document, int i) const {
+    std::string path = palette::CutPath(document.GetString(section_, palette::PathKey(i + 1), ""));
+    if (path.empty() || platform::IsAbsolutePath(path) || folder_.empty()) return path;
+    return palette::CutPath(platform::JoinPath(folder_, path));
 }
 
 bool PaletteList::Save(const std::string& file) {

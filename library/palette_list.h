@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class ProfileDocument;
+}
+
 // Room for items in every palette; a palette's capacity is at most this.
 constexpr int kPaletteCapacity = 64;
 // Paths are kept to the size of the style record's path buffers.
@@ -116,6 +120,10 @@ class PaletteList {
     void PostChanged();
     // Empties the list: no items, nothing selected.
     void EmptyList();
+    // Numbered item i+1 of a stored list: a bare or relative path names a file of the palette's folder
+    // (as the pictures named in style files do), so that lists can be shipped without knowing where
+    // the folders are installed.
+    std::string StoredPath(const platform::ProfileDocument& document, int i) const;
     // Index of the item with this path (letters compared without regard to case) from `from` on, or -1.
     int FindPath(const std::string& path, int from) const;
     // Removes item i; later items move up. The selection follows its item (none when it was item i).

@@ -199,6 +199,28 @@ TEST_F(PaletteTest, StylePaletteReadsAStoredListWithStates) {
     EXPECT_EQ(small.Current(), -1);
 }
 
+TEST_F(PaletteTest, StoredNamesWithoutAFolderAreFilesOfThePalettesFolder) {
+    // A shipped theme names its files without knowing where the folders are installed.
+    const std::string absolute = dir_ + "/elsewhere.as";
+    WriteText(styleDir_ + "/Gold.as", "");
+    WritePicture(Texture("a.png"), 2, 2, {0, 0, 255});
+    WriteText(settings_, "[STYLE]\r\nNumItem=3\r\nPath1=\"Gold.as\"\r\nPath2=\"more/Silver.as\"\r\nPath3=\"" +
+                             absolute + "\"\r\n[TEXTURE]\r\nNumImage=2\r\nPath1=\"\"\r\nPath2=\"a.png\"\r\n");
+    PaletteList style;
+    InitStyle(style);
+    style.Load(settings_, false);
+    EXPECT_EQ(Paths(style),
+              (std::vector<std::string>{styleDir_ + "/Gold.as", styleDir_ + "/more/Silver.as", absolute}));
+    EXPECT_EQ(style.State(0), kItemExists);
+    EXPECT_EQ(style.State(1), kItemMissing);
+    ImagePalette texture;
+    InitTexture(texture);
+    texture.Load(settings_, true);
+    EXPECT_EQ(Paths(texture), (std::vector<std::string>{"", Texture("a.png")}));
+    EXPECT_EQ(texture.State(1), kItemExists);
+    EXPECT_EQ(PixelOf(*texture.GetThumbnail(1), 8, 8).r, 255);  // built from the picture, not black
+}
+
 TEST_F(PaletteTest, StylePaletteAddRefusesSelectsAndGivesUpTheLastItem) {
     PaletteList palette;
     InitStyle(palette, 2);
