@@ -292,4 +292,22 @@ TEST(StateFile, BesideAWritableModuleElseInTheUsersOwnDataFolder) {
     }
 }
 
+TEST(StateFile, ThumbnailCachesOfAFolderTheUserCannotWriteGoToTheUsersOwn) {
+    platform::TestRoot root;
+    const std::string module = root.Path() + "/usr/lib/sheenova-shader";
+    const std::string own = root.Path() + "/.local/share/sheenova-shader";
+    ASSERT_TRUE(platform::MakeFolders(module + "/Texture"));
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture", true), module + "/Texture");
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture", false), own + "/Texture");
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Foreground/", false), own + "/Foreground");
+    EXPECT_TRUE(std::filesystem::is_directory(own + "/Foreground")) << "made for the first write";
+    EXPECT_EQ(ThumbnailCacheFolder("", false), "") << "no folder, no cache";
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture"), module + "/Texture");
+    if (geteuid() != 0) {
+        chmod((module + "/Texture").c_str(), 0555);
+        EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture"), own + "/Texture");
+        chmod((module + "/Texture").c_str(), 0755);
+    }
+}
+
 }  // namespace

@@ -8,21 +8,45 @@
 #include "platform/system_folders.h"
 
 namespace {
+
 constexpr const char* kStateFileName = "Shader.as";
+
+// Only a folder this user may not write counts; any other failure leaves the files where they were.
+bool Writable(const std::string& folder) {
+    return !(access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
 }
 
+// `folder` itself when writable; else `name` in the user's own data folder, made when missing. Without
+// a folder of the user's own the files stay in `folder`; their writes then fail as before.
+std::string FolderToWrite(const std::string& folder, const std::string& name, bool writable) {
+    if (writable) return folder;
+    const std::string data = platform::SpecialFolderPath(platform::SpecialFolder::LocalAppData, true);
+    if (data.empty()) return folder;
+    std::string own = platform::JoinPath(data, "sheenova-shader");
+    if (!name.empty()) own = platform::JoinPath(own, name);
+    return platform::MakeFolders(own) ? own : folder;
+}
+
+}  // namespace
+
 std::string StateFilePath(const std::string& moduleFolder) {
-    // Only a folder this user may not write counts; any other failure leaves the file where it was.
-    const bool refused = access(moduleFolder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
-    return StateFilePath(moduleFolder, !refused);
+    return StateFilePath(moduleFolder, Writable(moduleFolder));
 }
 
 std::string StateFilePath(const std::string& moduleFolder, bool moduleFolderWritable) {
-    const std::string beside = platform::JoinPath(moduleFolder, kStateFileName);
-    if (moduleFolderWritable) return beside;
-    const std::string data = platform::SpecialFolderPath(platform::SpecialFolder::LocalAppData, true);
-    const std::string own = data.empty() ? "" : platform::JoinPath(data, "sheenova-shader");
-    // Without a folder of the user's own the file stays beside the module; its writes then fail as before.
-    if (own.empty() || !platform::MakeFolders(own)) return beside;
-    return platform::JoinPath(own, kStateFileName);
+    return platform::JoinPath(FolderToWrite(moduleFolder, "", moduleFolderWritable), kStateFileName);
+}
+
+std::string ThumbnailCacheFolder(const std::string& paletteFolder) {
+    return ThumbnailCacheFolder(paletteFolder, Writable(paletteFolder));
+}
+
+std::string ThumbnailCacheFolder(const std::string& paletteFolder, bool paletteFolderWritable) {
+    std::string name = paletteFolder;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    name = std::string(platform::FileNamePart(name));
+    // A folder without a name of its own ("" or "/") gets no cache folder of the user's.
+    if (name.empty()) return paletteFolder;
+    return FolderToWrite(paletteFolder, name, paletteFolderWritable);
 }

@@ -1,4 +1,5 @@
-// Where the filter keeps its last-state file "Shader.as" (the settings and the last style).
+// Where the filter keeps the files it writes for itself: the last-state file "Shader.as" (the settings
+// and the last style) and the image palettes' thumbnail caches.
 #pragma once
 
 #include <string>
@@ -9,3 +10,9 @@
 std::string StateFilePath(const std::string& moduleFolder);
 // The same choice with the folder's writability given.
 std::string StateFilePath(const std::string& moduleFolder, bool moduleFolderWritable);
+
+// The folder an image palette of `paletteFolder` keeps its thumbnail caches in: that folder itself, or,
+// when this user cannot write it, the folder of the same name in the user's own data folder, so that
+// the thumbnails are not made again at every start.
+std::string ThumbnailCacheFolder(const std::string& paletteFolder);
+std::string ThumbnailCacheFolder(const std::string& paletteFolder, bool paletteFolderWritable);

@@ -8,6 +8,7 @@
 #include "engine/rastra_loader.h"
 #include "engine/rect.h"
 #include "engine/utilities.h"
+#include "filter/state_file.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 
@@ -34,6 +35,7 @@ void ImagePalette::InitImage(const std::string& settingsFile, const std::string&
     Init(settingsFile, folder, "", section, minCount, maxCount, noneTextId, invalidTextId);
     currentImagePath_ = currentImagePath;
     moduleFolder_ = moduleFolder;
+    cacheFolder_ = ThumbnailCacheFolder(folder);
     thumbSize_ = std::max(thumbSize, 1);
     for (auto& thumbnail : thumbnail_) {
         if (!thumbnail) thumbnail = std::make_unique<IMAGE>();
@@ -167,7 +169,7 @@ void ImagePalette::UserSelect(int index) {
 
 std::string ImagePalette::CachePath(int i) const {
     // Without a folder there is no cache: never a file of the current folder or of the root.
-    return platform::FileInFolder(folder_, "Thumbnail" + std::to_string(i) + ".png");
+    return platform::FileInFolder(cacheFolder_, "Thumbnail" + std::to_string(i) + ".png");
 }
 
 void ImagePalette::EraseItem(int i) {

@@ -1,5 +1,6 @@
 // ImagePalette: the texture and environment palettes. A PaletteList bound to one image path of the style
-// record, whose items carry square thumbnails cached as "Thumbnail%d.png" files in the palette's folder.
+// record, whose items carry square thumbnails cached as "Thumbnail%d.png" files in the palette's folder
+// (or, when this user cannot write it, in a folder of the user's own).
 #pragma once
 
 #include <array>
@@ -73,6 +74,7 @@ class ImagePalette : public PaletteList {
 
     char* currentImagePath_ = nullptr;
     std::string moduleFolder_;
+    std::string cacheFolder_;  // where the thumbnail cache files are
     int thumbSize_ = 0;
     std::array<std::unique_ptr<IMAGE>, kPaletteCapacity> thumbnail_;
     IMAGE work_;       // the scaled picture, thumbnail size

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 #include "testdata/temp_folder.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "library/image_palette.h"
 #include "library/palette_list.h"
 #include "platform/profile_file.h"
+#include "platform/test_root.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -414,6 +416,30 @@ TEST_F(PaletteTest, DeletingImagesMovesTheBoundPathAndTheCacheFiles) {
     palette.DeleteCurrent();
     EXPECT_EQ(palette.Count(), 1);
     EXPECT_EQ(host_.log, (Log{"post 3 2200", "post 3 2200"}));
+}
+
+TEST_F(PaletteTest, AFolderTheUserCannotWriteKeepsItsThumbnailsInTheUsersOwn) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    platform::TestRoot root;
+    WritePicture(Texture("a.png"), 2, 2, {0, 0, 255});
+    StoreTextureList({Texture("a.png")});
+    fs::permissions(textureDir_, fs::perms::owner_write, fs::perm_options::remove);
+    ImagePalette palette;
+    InitTexture(palette);
+    palette.Load(settings_, true);
+    const std::string cache = palette.CachePath(1);
+    EXPECT_EQ(cache, root.Path() + "/.local/share/sheenova-shader/Texture/Thumbnail1.png");
+    ASSERT_TRUE(fs::is_regular_file(cache));
+    // The next start takes the thumbnail from there instead of reading the picture again.
+    IMAGE green;
+    green.Create(16, 16, 24);
+    green.Fill24(0, 255, 0);
+    ASSERT_EQ(SavePictureFile(kBin, cache, green, nullptr, 0, 100), 1);
+    ImagePalette again;
+    InitTexture(again);
+    again.Load(settings_, false);
+    EXPECT_EQ(PixelOf(*again.GetThumbnail(1), 8, 8).g, 255);
+    fs::permissions(textureDir_, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(PaletteTest, ThumbnailFitsThePictureOverACheckerboard) {
