@@ -177,7 +177,7 @@ void PaletteList::Load(const std::string& file, bool takeSelection) {
 
 std::string PaletteList::StoredPath(const platform::ProfileDocument& document, int i) const {
     std::string path = palette::CutPath(document.GetString(section_, palette::PathKey(i + 1), ""));
-    if (path.empty() || platform::IsAbsolutePath(path) || folder_.empty()) return path;
+    if (path.empty() || platform::IsAbsolutePath(path)) return path;
     return palette::CutPath(platform::JoinPath(folder_, path));
 }
 
