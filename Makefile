@@ -8,7 +8,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo install-gegl deb
+.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo install-gegl deb test-packages
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -43,6 +43,13 @@ install-gegl:
 
 # The Debian package $(BUILD)/deb/sheenova-shader_<version>_amd64.deb, checked with lintian. The module
 # needs the editor: a folder configured without the Qt parts is configured again with them.
+# With DIST=bookworm or DIST=trixie the package is built for that Debian release inside a clean system
+# of it (tools/release-package.sh): build-dist/<release>/sheenova-shader_<version>+deb<N>_amd64.deb.
+ifneq ($(DIST),)
+deb:
+	@./tools/install-deps.sh release
+	./tools/release-package.sh $(DIST)
+else
 deb:
 	@./tools/install-deps.sh deb
 	@if [ ! -f $(BUILD)/build.ninja ]; then \
@@ -52,6 +59,13 @@ deb:
 	cmake --build $(BUILD) -j $(JOBS) --target deb_parts
 	cd $(BUILD) && cpack -G DEB -B deb
 	lintian --info $(BUILD)/deb/sheenova-shader_*_amd64.deb
+endif
+
+# Each release's package built in a clean system of that release, installed with apt-get into another,
+# and tried there against this machine's build (tools/test-packages.sh).
+test-packages: build
+	@./tools/install-deps.sh release
+	./tools/test-packages.sh $(BUILD)
 
 deps:
 	@./tools/install-deps.sh all
@@ -109,5 +123,6 @@ fuzz-run: fuzz
 fuzz-replay: fuzz
 	FUZZ_BUILD=$(FUZZ_BUILD) ./tools/fuzz.sh replay
 
+# The release systems' cache (tools/release-system.sh) lies outside the tree and stays.
 clean:
-	rm -rf $(BUILD) build-asan build-tsan $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-dist $(FUZZ_BUILD)

@@ -10,6 +10,8 @@
 #   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy and Pillow to make the
 #                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
+#   tools/install-deps.sh release mmdebstrap, which makes the clean Debian systems the packages of each
+#                                 release are built and tried in (make deb DIST=..., make test-packages)
 #   tools/install-deps.sh [all]   everything but the fuzzing tools
 # With --list first, the packages are printed and nothing is installed.
 set -e
@@ -22,14 +24,16 @@ BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 # The programs bench/host_bench.sh compares against: only the bench goal installs them.
 PEER_PKGS="gmic gegl imagemagick"
 FUZZ_PKGS="clang libclang-rt-14-dev"
+RELEASE_PKGS="mmdebstrap python3"
 case "${1:-all}" in
     demo) PKGS="$BUILD_PKGS" ;;
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
     bench) PKGS="$BUILD_PKGS $BENCH_PKGS $PEER_PKGS" ;;
     fuzz) PKGS="$BUILD_PKGS $FUZZ_PKGS" ;;
+    release) PKGS="$RELEASE_PKGS" ;;
     deb) PKGS="$BUILD_PKGS $DEB_PKGS" ;;
     all) PKGS="$BUILD_PKGS $TEST_PKGS $BENCH_PKGS lintian" ;;
-    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz, deb or all)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown goal '$1' (demo, test, bench, fuzz, deb, release or all)" >&2; exit 2 ;;
 esac
 if [ "$list" = 1 ]; then echo $PKGS; exit 0; fi
 missing=""
