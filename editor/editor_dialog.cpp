@@ -556,12 +556,35 @@ void EditorDialog::RecordUndoStep(bool keepPaletteChoice) {
     }
 }
 
+namespace {
+
+// The Setting dialog's values (the system group and the work folder) are preferences, not part of the
+// style being edited: an undo or redo of a style change keeps them as they are now.
+void KeepSettings(const StyleParameters& now, StyleParameters& step) {
+    step.ModeSize = now.ModeSize;
+    step.FixSize = now.FixSize;
+    step.TexLocate = now.TexLocate;
+    step.SaveLock = now.SaveLock;
+    step.EraseOut = now.EraseOut;
+    std::memcpy(step.PathDefault, now.PathDefault, sizeof step.PathDefault);
+}
+
+}  // namespace
+
 void EditorDialog::Undo() {
-    if (history_.Undo(app_.style, [this] { RecordUndoStep(); })) ShowHistoryStep();
+    const StyleParameters now = app_.style;
+    if (history_.Undo(app_.style, [this] { RecordUndoStep(); })) {
+        KeepSettings(now, app_.style);
+        ShowHistoryStep();
+    }
 }
 
 void EditorDialog::Redo() {
-    if (history_.Redo(app_.style)) ShowHistoryStep();
+    const StyleParameters now = app_.style;
+    if (history_.Redo(app_.style)) {
+        KeepSettings(now, app_.style);
+        ShowHistoryStep();
+    }
 }
 
 void EditorDialog::ShowHistoryStep() {

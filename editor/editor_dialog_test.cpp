@@ -488,6 +488,31 @@ TEST_F(EditorFixture, ALastStateThatCannotBeSavedIsToldWithTheFileAndTheReason) 
     chmod(app.stateFile.c_str(), 0644);
 }
 
+TEST_F(EditorFixture, UndoAndRedoKeepTheSettings) {
+    Drag(2003, 30);
+    const int earlier = app.style.Height;
+    Drag(2003, 70);
+    const int later = app.style.Height;
+    // What OK in the Setting dialog writes into the record.
+    app.style.EraseOut = 1;
+    app.style.SaveLock = 1;
+    app.style.ModeSize = 2;
+    app.style.FixSize = 640;
+    app.style.TexLocate = 1;
+    std::snprintf(app.style.PathDefault, kPathBufferSize, "%s", (module / "work").c_str());
+    const StyleParameters set = app.style;
+    for (const int command : {int(kIdUndo), int(kIdRedo)}) {
+        dialog->Command(command);
+        EXPECT_EQ(app.style.Height, command == kIdUndo ? earlier : later);
+        EXPECT_EQ(app.style.EraseOut, 1);
+        EXPECT_EQ(app.style.SaveLock, 1);
+        EXPECT_EQ(app.style.ModeSize, 2);
+        EXPECT_EQ(app.style.FixSize, 640);
+        EXPECT_EQ(app.style.TexLocate, 1);
+        EXPECT_STREQ(app.style.PathDefault, set.PathDefault);
+    }
+}
+
 TEST_F(MotionFixture, CapturingBeforeTheFirstTickKeepsTheStyleOnScreen) {
     enum Way { kCapture, kLockTheLast, kOk };
     for (const Way way : {kCapture, kLockTheLast, kOk}) {
