@@ -8,7 +8,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
 
-.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo deb
+.PHONY: demo test gallery screenshots deps build configure bench clean fuzz fuzz-deps fuzz-run fuzz-replay install-demo install-gegl deb
 
 # A fresh build folder for the demo has no tests, benchmarks or Qt parts; a folder configured for more
 # is used as it is.
@@ -26,6 +26,20 @@ install-demo:
 	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target installer_package
 	./tools/install-demo.sh $(BUILD)
+
+# The GEGL operation "sheenova:shader" for this user: a link in GEGL's own plug-in folder to the module
+# built here, which runs the filter module beside it (so the build folder must stay).
+GEGL_USER_DIR = $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/gegl-0.4/plug-ins
+install-gegl:
+	@./tools/install-deps.sh deb
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	    $(CONFIGURE) -DSHEENOVA_TESTS=OFF -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=ON; \
+	elif grep -q '^SHEENOVA_GUI:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	    cmake -S . -B $(BUILD) -DSHEENOVA_GUI=ON; fi
+	cmake --build $(BUILD) -j $(JOBS) --target sheenova_gegl shipped_content
+	mkdir -p "$(GEGL_USER_DIR)"
+	ln -sf "$(CURDIR)/$(BUILD)/bin/sheenova-shader.so" "$(GEGL_USER_DIR)/sheenova-shader.so"
+	@echo "sheenova:shader is in $(GEGL_USER_DIR): try  gegl in.png -o out.png -- sheenova:shader style=Gold"
 
 # The Debian package $(BUILD)/deb/sheenova-shader_<version>_amd64.deb, checked with lintian. The module
 # needs the editor: a folder configured without the Qt parts is configured again with them.

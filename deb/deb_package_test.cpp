@@ -63,6 +63,9 @@ TEST_F(DebPackage, IsNamedAndHoldsEveryPartWhereItBelongs) {
 #ifdef SHEENOVA_GIMP_BRIDGE
              "./usr/lib/gimp/2.0/plug-ins/sheenova-shader/sheenova-shader",
 #endif
+#ifdef SHEENOVA_GEGL_OPERATION
+             "./usr/lib/x86_64-linux-gnu/gegl-0.4/sheenova-shader.so",
+#endif
          })
         EXPECT_NE(contents.find(path), std::string::npos) << path << " is missing:\n" << contents;
     // Nothing a test or a demo leaves in the build folder.
@@ -83,6 +86,9 @@ TEST_F(DebPackage, DependsOnTheLibrariesItLinks) {
 #endif
 #ifdef SHEENOVA_GIMP_BRIDGE
              "libgimp2.0",
+#endif
+#ifdef SHEENOVA_GEGL_OPERATION
+             "libgegl-0.4-0",
 #endif
          })
         EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;

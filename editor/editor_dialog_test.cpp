@@ -38,12 +38,14 @@ struct EditorFixture : testing::Test, EditorRun {
             QApplication::processEvents();
     }
     ValueSlider* SliderOf(int id) { return dynamic_cast<ValueSlider*>(FindControl(dialog.get(), id)); }
-    // A drag on slider `id` that ends at the value nearest `value`, as the mouse makes it.
+    // A drag on slider `id` that ends at `value` (the first pixel that gives it; every value has one
+    // when the track is at least as wide as the range), as the mouse makes it.
     void Drag(int id, int value) {
         ValueSlider* s = SliderOf(id);
         dialog->Tabs().ShowPage(id == 2003 ? 0 : dialog->Tabs().Current());
-        const int x = s->TrackLeft() + (value - s->MinValue()) * (s->TrackRight() - s->TrackLeft()) /
-                                           (s->MaxValue() - s->MinValue());
+        const int range = s->MaxValue() - s->MinValue();
+        const int x = s->TrackLeft() +
+                      ((value - s->MinValue()) * (s->TrackRight() - s->TrackLeft()) + range - 1) / range;
         s->Track(x, 1, kPhaseAboutToChange);
         s->Track(x, 1, kPhaseFinished);
         Settle();
@@ -56,24 +58,27 @@ TEST_F(EditorFixture, UndoKeepsTheLast64StepsAndRedoReturnsToTheLiveState) {
     app.style.Height = 100;
     for (int v = 1; v <= 70; ++v)
         Drag(2003, v);
-    const int last = app.style.Height;
+    ASSERT_EQ(app.style.Height, 70);
+    // Each change recorded the value before it: 100, 1, ..., 69. The last 64 are kept: 6 ... 69.
     EXPECT_EQ(dialog->History().Count(), 64);
+    EXPECT_EQ(dialog->History().At(0).Height, 6);
+    EXPECT_EQ(dialog->History().At(63).Height, 69);
     EXPECT_TRUE(Enabled(kIdUndo));
     EXPECT_FALSE(Enabled(kIdRedo));
-    // Undo right after a change puts the live state into the history; redo comes back to it.
+    // Undo right after a change puts the live state (70) into the history, which drops 6, and steps
+    // back over it to 69; redo comes back to 70.
     dialog->Command(kIdUndo);
-    const int afterOneUndo = app.style.Height;
-    EXPECT_NE(afterOneUndo, last);
+    EXPECT_EQ(app.style.Height, 69);
+    EXPECT_EQ(dialog->History().At(63).Height, 70);
     EXPECT_TRUE(Enabled(kIdRedo));
     dialog->Command(kIdRedo);
-    EXPECT_EQ(app.style.Height, last);
+    EXPECT_EQ(app.style.Height, 70);
     // Undo stops at the oldest kept snapshot.
     for (int i = 0; i < 100; ++i)
         dialog->Command(kIdUndo);
     EXPECT_EQ(dialog->History().Position(), 0);
     EXPECT_FALSE(Enabled(kIdUndo));
-    const int oldest = app.style.Height;
-    EXPECT_GT(oldest, 1) << "the first changes were dropped";
+    EXPECT_EQ(app.style.Height, 7) << "the first changes were dropped, the rest kept in order";
     // A change after undos drops the steps that could have been redone.
     dialog->Command(kIdRedo);
     dialog->Command(kIdRedo);

@@ -6,9 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "filter/render_driver.h"
 #include "platform/ui_services.h"
@@ -16,8 +13,6 @@
 
 namespace editor {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 ProgressWindow* OpenProgressWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -51,39 +46,55 @@ struct FinalRenderFixture : testing::Test {
     }
 };
 
-TEST_F(FinalRenderFixture, CancelStopsARealRenderQuicklyAndWritesNothing) {
-    // The user's click arrives from outside while the render runs: another thread queues it 40 ms in,
-    // and it waits like any input until the render lets events through.
-    std::atomic<int64_t> clickedAt{0};
+// Passes the render's progress on to the window, counting the steps (each step lets waiting events
+// through once) and clicking Cancel, as the user would, while the events of step `clickAt` wait.
+struct StepCounter : ProgressSink {
+    ProgressWindow* window;
+    int clickAt;
+    int steps = 0;
+    int stepsAfterCancel = 0;
+    StepCounter(ProgressWindow* w, int clickAt) : window(w), clickAt(clickAt) {}
+    void Post(int messageId, int value) override { window->Post(messageId, value); }
+    void PumpMessages(int more) override {
+        if (window->cancelFlag) ++stepsAfterCancel;
+        if (++steps == clickAt)
+            QMetaObject::invokeMethod(window->CancelButton(), "click", Qt::QueuedConnection);
+        window->PumpMessages(more);
+    }
+};
+
+TEST_F(FinalRenderFixture, CancelStopsARealRenderAtTheNextStepAndWritesNothing) {
+    // The click waits like any input until the render's third step lets events through; the render
+    // must notice it there and start no further step.
+    int stepsOfAWholeRender = 0;
+    {
+        ProgressWindow window;
+        StepCounter whole(&window, 0);
+        ASSERT_EQ(RenderImage(app, *app.colour, *app.mask, nullptr, &whole, &window.cancelFlag), 1);
+        stepsOfAWholeRender = whole.steps;
+    }
+    ASSERT_GT(stepsOfAWholeRender, 10);
+    PaintDisc(app);  // the same picture again, unshaded
     bool editorDisabledDuringRender = false;
-    std::thread clicker;
-    QTimer::singleShot(0, [&] {
-        ProgressWindow* window = OpenProgressWindow();
-        ASSERT_NE(window, nullptr);
-        editorDisabledDuringRender = !editor.isEnabled();
-        EXPECT_TRUE(window->CancelButton()->isEnabled());
-        QPushButton* cancel = window->CancelButton();
-        clicker = std::thread([cancel, &clickedAt] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            clickedAt = Clock::now().time_since_epoch().count();
-            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
-        });
-    });
-    const bool done = Run();
-    const Clock::time_point returned = Clock::now();
-    clicker.join();
-    QCoreApplication::removePostedEvents(nullptr);  // a click that came too late goes nowhere
+    const bool done = FinalRender(
+        &editor,
+        [&](ProgressSink* sink, const volatile int* cancel) {
+            auto* window = static_cast<ProgressWindow*>(sink);
+            editorDisabledDuringRender = !editor.isEnabled();
+            EXPECT_TRUE(window->CancelButton()->isEnabled());
+            StepCounter steps(window, 3);
+            const int result = RenderImage(app, *app.colour, *app.mask, nullptr, &steps, cancel);
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(steps.steps, 3) << "steps after the one that saw the click";
+            EXPECT_EQ(steps.stepsAfterCancel, 0);
+            return result;
+        },
+        [&] { ++writes; });
     EXPECT_FALSE(done);
     EXPECT_EQ(writes, 0);
-    ASSERT_NE(clickedAt.load(), 0) << "the render ended before the click";
     EXPECT_TRUE(editorDisabledDuringRender);
     EXPECT_TRUE(editor.isEnabled());
     EXPECT_EQ(OpenProgressWindow(), nullptr);
-    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             returned - Clock::time_point(Clock::duration(clickedAt.load())))
-                             .count();
-    RecordProperty("cancel_latency_ms", static_cast<int>(latency));
-    EXPECT_LT(latency, 100);
 }
 
 TEST_F(FinalRenderFixture, AnUncancelledRenderRunsToTheEndAndIsWritten) {

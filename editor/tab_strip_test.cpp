@@ -66,8 +66,11 @@ TEST_F(StripFixture, PagesAreStackedAndOnlyTheCurrentOneShows) {
 }
 
 TEST_F(StripFixture, ClicksOnTabsSwitchPagesButNotOnTheCurrentOneOrPastTheSlant) {
+    // A click on the current tab does nothing: showing the page again would show this control again.
+    FindControl(&dialog, 2000)->hide();
     QTest::mouseClick(strip, Qt::LeftButton, {}, Inside(0));
     EXPECT_EQ(strip->Current(), 0);
+    EXPECT_FALSE(Shown(2000)) << "the current page was shown again";
     QTest::mouseClick(strip, Qt::LeftButton, {}, Inside(3));
     EXPECT_EQ(strip->Current(), 3);
     EXPECT_TRUE(Shown(2003));

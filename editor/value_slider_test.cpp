@@ -121,12 +121,25 @@ TEST_F(SliderFixture, ADragSendsPhaseOneBeforeTheValueChangesAndEndsWithPhaseThr
 }
 
 TEST_F(SliderFixture, TheThumbFollowsTheTrackArithmetic) {
+    // A 100 x 10 slider: the thumb is 10 wide, the track runs from 10 to 90 (80 pixels) for -100 .. 100.
+    // Both ways the division truncates: x 43 gives 200 * 33 / 80 = 82.5 -> 82 - 100 = -18, and -18 is
+    // drawn at 82 * 80 / 200 = 32.8 -> 32 + 10 = 42.
     Bind(0, -100, 100);
-    const int left = slider->TrackLeft(), right = slider->TrackRight();
-    slider->Track(left + (right - left) * 3 / 4, 5, kPhaseAboutToChange);
-    slider->Track(left + (right - left) * 3 / 4, 5, kPhaseFinished);
-    EXPECT_EQ(value, 200 * ((right - left) * 3 / 4) / (right - left) - 100);
-    EXPECT_EQ(slider->ThumbX(), (value + 100) * (right - left) / 200 + left);
+    ASSERT_EQ(slider->TrackLeft(), 10);
+    ASSERT_EQ(slider->TrackRight(), 90);
+    struct Case {
+        int x;
+        int32_t value;
+        int thumb;
+    };
+    const Case cases[] = {{70, 50, 70}, {43, -18, 42}, {89, 97, 88}, {10, -100, 10}, {90, 100, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        slider->Track(c.x, 5, kPhaseAboutToChange);
+        slider->Track(c.x, 5, kPhaseFinished);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(slider->ThumbX(), c.thumb);
+    }
 }
 
 TEST_F(SliderFixture, APressOutsideTheFrameOrAnUnchangedValueTellsNothing) {

@@ -115,6 +115,7 @@ TEST(Pipeline, IdenticalPreviewsReuseTheCachedStages) {
     s.request.preview = 0;
     ASSERT_EQ(r.Render(s.request, 0, 100), kDone);
     EXPECT_TRUE(r.reliefRebuilt);
+    EXPECT_TRUE(r.textureRebuilt);
     EXPECT_LT(sink.posted.front(), 3);
     EXPECT_EQ(s.Pixels(), first);
 }

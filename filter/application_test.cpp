@@ -20,6 +20,7 @@
 #include "platform/test_root.h"
 #include "platform/thread_count.h"
 #include "platform/ui_services.h"
+#include "testdata/as_ordinary_user.h"
 
 namespace {
 
@@ -285,11 +286,11 @@ TEST(StateFile, BesideAWritableModuleElseInTheUsersOwnDataFolder) {
     EXPECT_EQ(StateFilePath(module, false), own + "/Shader.as");
     EXPECT_TRUE(std::filesystem::is_directory(own)) << "made for the first write";
     EXPECT_EQ(StateFilePath(module), module + "/Shader.as");
-    if (geteuid() != 0) {  // root may write any folder
-        chmod(module.c_str(), 0555);
-        EXPECT_EQ(StateFilePath(module), own + "/Shader.as");
-        chmod(module.c_str(), 0755);
-    }
+    chmod(module.c_str(), 0555);
+    EXPECT_EQ(
+        AsOrdinaryUser(root.Path(), [&] { return StateFilePath(module) == own + "/Shader.as" ? 0 : 1; }), 0)
+        << "a module folder the user cannot write";
+    chmod(module.c_str(), 0755);
 }
 
 TEST(StateFile, ThumbnailCachesOfAFolderTheUserCannotWriteGoToTheUsersOwn) {
@@ -303,11 +304,13 @@ TEST(StateFile, ThumbnailCachesOfAFolderTheUserCannotWriteGoToTheUsersOwn) {
     EXPECT_TRUE(std::filesystem::is_directory(own + "/Foreground")) << "made for the first write";
     EXPECT_EQ(ThumbnailCacheFolder("", false), "") << "no folder, no cache";
     EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture"), module + "/Texture");
-    if (geteuid() != 0) {
-        chmod((module + "/Texture").c_str(), 0555);
-        EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture"), own + "/Texture");
-        chmod((module + "/Texture").c_str(), 0755);
-    }
+    chmod((module + "/Texture").c_str(), 0555);
+    EXPECT_EQ(
+        AsOrdinaryUser(root.Path(),
+                       [&] { return ThumbnailCacheFolder(module + "/Texture") == own + "/Texture" ? 0 : 1; }),
+        0)
+        << "a palette folder the user cannot write";
+    chmod((module + "/Texture").c_str(), 0755);
 }
 
 }  // namespace

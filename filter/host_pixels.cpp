@@ -264,8 +264,8 @@ void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transpar
     // Partly covered over a layer that carries its own transparency t: the colour moves
     // towards the result by a / max(a, t) rather than by a / 255. The layer's transparency already holds
     // the edge's coverage, so blending by the coverage again would darken every soft edge with the
-    // colour that transparent pixels hide. With t = 255 this is the Part's rule; with t <= a the colour
-    // is the rendered one.
+    // colour that transparent pixels hide. With t = 255 this is the opaque layer's rule; with t <= a the
+    // colour is the rendered one.
     const int t = in[3];
     const int reach = std::max(a, t);
     for (int p = 0; p < planes; ++p)

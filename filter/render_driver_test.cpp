@@ -64,6 +64,29 @@ TEST(WriteBack, BlendingRules) {
     EXPECT_EQ(pixel[2], 100);
 }
 
+// An opaque three-plane layer: in + (res - in) * a / 255, truncated toward zero. Worked by hand so that
+// dividing by 256 (or rounding) gives other bytes: 255 * 128 / 255 = 128 but 255 * 128 / 256 = 127.
+TEST(WriteBack, ThreePlanesMoveByTheCoverageOver255) {
+    struct Case {
+        uint8_t in[3];
+        int res[3];
+        int a;
+        uint8_t out[3];
+    };
+    const Case cases[] = {
+        {{200, 100, 0}, {0, 100, 200}, 255, {0, 100, 200}},    // full coverage: the result itself
+        {{0, 255, 100}, {255, 0, 160}, 128, {128, 127, 130}},  // 7680 / 255 = 30.1 -> 30
+        {{50, 0, 255}, {251, 51, 0}, 200, {207, 40, 55}},      // 40200 / 255 = 157.6 -> 157; -200 exactly
+        {{9, 9, 9}, {0, 18, 9}, 1, {9, 9, 9}},                 // -9 / 255 and 9 / 255 truncate to 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        uint8_t out[3] = {1, 2, 3};
+        BlendResultPixel(c.in, out, 3, false, false, c.res[0], c.res[1], c.res[2], c.a);
+        EXPECT_EQ(std::memcmp(out, c.out, 3), 0) << int(out[0]) << " " << int(out[1]) << " " << int(out[2]);
+    }
+}
+
 // The write-back of a partly covered pixel over a layer with a transparency plane: colour
 // planes in + (res - in) * a / max(a, t), truncated toward zero, transparency max(a, t).
 TEST(WriteBack, EdgeRule) {
@@ -76,7 +99,7 @@ TEST(WriteBack, EdgeRule) {
         uint8_t out[4];
     };
     const Case cases[] = {
-        {"t = 255 is the Part's rule (its example)",
+        {"t = 255 blends by a / 255, as on an opaque layer",
          {200, 100, 0},
          255,
          {0, 100, 200},
@@ -109,7 +132,7 @@ TEST(WriteBack, EdgeRule) {
         BlendResultPixel(pixel, pixel, 4, true, true, c.res[0], c.res[1], c.res[2], c.a);
         EXPECT_EQ(std::memcmp(pixel, c.out, 4), 0);
     }
-    // Without a transparency plane nothing changed: the Part's example on three planes, and four planes
+    // Without a transparency plane nothing changed: the opaque rule on three planes, and four planes
     // that are not transparency.
     const uint8_t in3[3] = {200, 100, 0};
     uint8_t out3[3];

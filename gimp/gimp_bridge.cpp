@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "gimp/filter_run.h"
 #include "gimp/layer_pixels.h"
+#include "host/bridge_run.h"
 #include "host/descriptor_text.h"
 #include "host/host_session.h"
+#include "host/program_folder.h"
 #include "platform/paths.h"
 
 namespace {
@@ -29,7 +30,7 @@ gchar* Text(const char* text) {
 void Query() {
     PluginModule module;
     std::string error;
-    if (!LoadModule(module, BridgeLibraryFolder(), error)) {
+    if (!LoadModule(module, BridgeLibraryFolder(ProgramFolder()), error)) {
         g_printerr("sheenova-shader: %s; the filter is not registered\n", error.c_str());
         return;
     }
@@ -89,7 +90,7 @@ GimpPDBStatusType Shade(gint nparams, const GimpParam* param, std::string& error
         return GIMP_PDB_EXECUTION_ERROR;
     }
 
-    const std::string moduleFolder = BridgeLibraryFolder();
+    const std::string moduleFolder = BridgeLibraryFolder(ProgramFolder());
     PluginModule module;
     if (!LoadModule(module, moduleFolder, error)) return GIMP_PDB_EXECUTION_ERROR;
     FilterRun run;

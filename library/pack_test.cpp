@@ -230,15 +230,61 @@ TEST_F(PackFixture, BrokenAndHostilePacksAreRefusedBeforeAnythingIsWritten) {
         {"absolute name", make(1, named("/tmp/evil.as"), 8, data), kStringPackBroken},
         {"empty name", make(1, named(""), 8, data), kStringPackBroken},
     };
+    int folder = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(temp / "bad.asz", c.bytes);
+        // Restored as the dialog does: into a fresh folder, when the pack opens.
+        const std::string into = restoreTo + "/" + std::to_string(++folder);
+        fs::create_directories(into);
         PackReader pack;
-        EXPECT_EQ(pack.Open(temp / "bad.asz"), c.error == 0);
+        const bool opened = pack.Open(temp / "bad.asz");
+        EXPECT_EQ(opened, c.error == 0);
         EXPECT_EQ(pack.error, c.error);
+        if (opened) {
+            EXPECT_EQ(RestorePack(pack, into, Never).written, 2);
+        }
+        EXPECT_EQ(fs::is_empty(into), c.error != 0) << "a refused pack writes nothing";
     }
     // The 257-file header cannot even be made by the writer; the reader refuses such counts anyway.
-    EXPECT_TRUE(fs::is_empty(restoreTo));
+}
+
+// A header made by hand from the format's table of offsets: both the writer and the reader must meet it,
+// so that two offsets swapped on both sides cannot pass.
+TEST_F(PackFixture, TheHeaderFieldsLieAtTheirOffsets) {
+    std::string header(kPackHeaderSize, '\0');
+    auto put = [&](std::size_t at, const std::string& bytes) { header.replace(at, bytes.size(), bytes); };
+    put(0, std::string("Shader1\0", 8));
+    put(8, std::string("\x01\0\0\0", 4));           // 1 style
+    put(12, std::string("\x02\0\0\0", 4));          // 2 files
+    put(16, std::string("\x08\0\0\0\0\0\0\0", 8));  // 8 bytes of data
+    put(24, "/x/A.as");                             // source paths, 256 bytes each
+    put(24 + 256, "/x/t.ass");
+    put(65560, "A.as");  // stored names
+    put(65560 + 256, "t.ass");
+    put(131096, std::string("\x05\0\0\0\0\0\0\0", 8));  // sizes
+    put(131096 + 8, std::string("\x03\0\0\0\0\0\0\0", 8));
+    const std::vector<PackEntry> entries = {{"/x/A.as", "A.as", 5}, {"/x/t.ass", "t.ass", 3}};
+    EXPECT_TRUE(PackHeaderBytes(1, entries, 8) == header) << "the writer's header differs";
+
+    WriteFile(temp / "hand.asz", header + "hellothe");
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "hand.asz"));
+    EXPECT_EQ(pack.styles, 1);
+    EXPECT_EQ(pack.total, 8);
+    ASSERT_EQ(pack.entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(pack.entries[i].sourcePath, entries[i].sourcePath);
+        EXPECT_EQ(pack.entries[i].storedName, entries[i].storedName);
+        EXPECT_EQ(pack.entries[i].size, entries[i].size);
+    }
+    std::string data;
+    for (std::size_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(pack.ReadEntry(i, [&](const char* p, std::size_t n) {
+            data.append(p, n);
+            return true;
+        }));
+    EXPECT_EQ(data, "hellothe");
 }
 
 TEST(PackNames, RenamesKeepTheStoredExtensionAndDropFolders) {

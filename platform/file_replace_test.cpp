@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "testdata/as_ordinary_user.h"
 #include "testdata/temp_folder.h"
 
 namespace {
@@ -141,26 +142,6 @@ TEST(FileReplace, NewFilesTakeTheModeAsked) {
     EXPECT_EQ(ModeOf(folder / "private") & 07777, 0600u);
     EXPECT_FALSE(platform::ReplaceFileContents(folder / "missing/file", "x"));
     EXPECT_EQ(errno, ENOENT);
-}
-
-// Runs `body` as an ordinary user (the superuser may write into any folder): in a child process that
-// gives up its rights when it has them. The child's exit status is the body's result.
-template <typename Body>
-int AsOrdinaryUser(const std::string& folder, Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0) {
-            std::error_code ignored;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
-                if (lchown(entry.path().c_str(), 65534, 65534) != 0) _exit(90);
-            if (chown(folder.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(91);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
 TEST(FileReplace, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {

@@ -30,8 +30,11 @@ class OpenHelp : public testing::Test {
         fs::create_directories(folder_ + "/my help");
         std::ofstream(folder_ + "/my help/Shader.html") << "<html></html>";
         const std::string opener = folder_ + "/bin/xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \""
-                              << folder_ << "/opened.tmp\" \"" << folder_ << "/opened\"\n";
+        // It also adds every page it was asked for to "asked", so that a viewer that should not have
+        // been started shows there.
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << folder_ << "/asked\"\n"
+                              << "printf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \"" << folder_
+                              << "/opened.tmp\" \"" << folder_ << "/opened\"\n";
         fs::permissions(opener, fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -60,9 +63,20 @@ TEST_F(OpenHelp, OpensThePageAtItsContext) {
 }
 
 TEST_F(OpenHelp, FailsQuietlyWithoutPageOrViewer) {
+    testing::internal::CaptureStderr();
+    // A missing page starts no viewer: the only page the stand-in is ever asked for is the one that
+    // exists, asked for after it.
     EXPECT_FALSE(platform::OpenHelp(folder_ + "/Missing.chm", 0));
+    ASSERT_TRUE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 0));
+    const std::string page = "file://" + folder_ + "/my%20help/Shader.html";
+    EXPECT_EQ(Opened(), page);
+    std::ifstream asked(folder_ + "/asked");
+    std::stringstream lines;
+    lines << asked.rdbuf();
+    EXPECT_EQ(lines.str(), page + "\n");
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is printed";
 }
 
 }  // namespace

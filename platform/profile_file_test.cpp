@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "testdata/temp_folder.h"
+#include "testdata/work_growth.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -198,18 +198,19 @@ TEST_F(ProfileFile, AByteOrderMarkIsSkippedAndKept) {
 }
 
 TEST_F(ProfileFile, ALongListReadsInLinearTime) {
-    std::string text = "[List]\r\nNumberOfItem=20000\r\n";
-    for (int n = 1; n <= 20000; ++n)
-        text += "Item" + std::to_string(n) + "=" + std::to_string(n * 3) + "\r\n";
-    WriteFile(path_, text);
-    const auto start = std::chrono::steady_clock::now();
-    const platform::ProfileDocument doc = platform::CachedProfile(path_);
-    long long sum = 0;
-    for (int n = 1; n <= 20000; ++n)
-        sum += doc.GetInt("list", "item" + std::to_string(n), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(sum, 3LL * 20000 * 20001 / 2);
-    EXPECT_LT(seconds, 2.0);  // looked up from the top of the file, the time grew with the square
+    // Looked up from the top of the file for every key, the work grew with the square of the list.
+    const double growth = GrowthFromNTo4N(5000, [&](int items) {
+        std::string text = "[List]\r\nNumberOfItem=" + std::to_string(items) + "\r\n";
+        for (int n = 1; n <= items; ++n)
+            text += "Item" + std::to_string(n) + "=" + std::to_string(n * 3) + "\r\n";
+        WriteFile(path_, text);
+        const platform::ProfileDocument doc = platform::CachedProfile(path_);
+        long long sum = 0;
+        for (int n = 1; n <= items; ++n)
+            sum += doc.GetInt("list", "item" + std::to_string(n), 0);
+        EXPECT_EQ(sum, 3LL * items * (items + 1) / 2);
+    });
+    EXPECT_LT(growth, kLinearGrowth);
 }
 
 TEST_F(ProfileFile, NothingIsWrittenThatWouldBreakTheFile) {

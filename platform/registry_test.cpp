@@ -172,22 +172,36 @@ TEST_F(Registry, KilledWriterLeavesAWholeHive) {
             ASSERT_TRUE(seed.Create(RegistryHive::CurrentUser, path));
             ASSERT_TRUE(seed.WriteNumber("v0", 0));
         }
+        // The child says on a pipe when its first value is written and stops at a failed write, so that
+        // the hive is only judged when writes really happened.
+        int written[2];
+        ASSERT_EQ(pipe(written), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(written[0]);
             RegistryKey key;
-            key.Open(RegistryHive::CurrentUser, path);
-            for (std::uint32_t i = 1;; ++i)
-                key.WriteNumber(ValueName(i), i);
+            if (!key.Open(RegistryHive::CurrentUser, path)) _exit(1);
+            for (std::uint32_t i = 1;; ++i) {
+                if (!key.WriteNumber(ValueName(i), i)) _exit(2);
+                if (i == 1 && write(written[1], "1", 1) != 1) _exit(3);
+            }
         }
-        usleep(20000 + 7000 * round);
+        close(written[1]);
+        char first = 0;
+        const bool wroteOne = read(written[0], &first, 1) == 1;
+        close(written[0]);
+        if (wroteOne) usleep(7000 * round);
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(wroteOne) << "the writer failed: exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped before it was killed";
 
         RegistryKey key;
         ASSERT_TRUE(key.Open(RegistryHive::CurrentUser, path));
         const std::size_t n = key.ValueNames().size();
-        EXPECT_GE(n, 1u);
+        EXPECT_GE(n, 2u);
         for (std::uint32_t i = 0; i < n; ++i) {
             std::uint32_t v = 99;
             EXPECT_TRUE(key.ReadNumber(ValueName(i), v));

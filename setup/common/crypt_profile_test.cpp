@@ -114,6 +114,37 @@ TEST_F(CryptProfileTest, KeyZeroWritesThePlainRecordArea) {
     EXPECT_EQ(data, original);
 }
 
+// Known answers worked out apart from the code, from the scrambling rules alone: the multipliers are
+// 0x97CF6E45 + 0x90788448 = 0x2847F28D and 0x2AF7B479 + 0x0A2B4234 = 0x3522F6AD; the first pass starts
+// from the key with its lowest bit set, the second from key * 2 + 1, both taking the top byte of the
+// state before multiplying. The record area is one record, "Title" = "Shader".
+TEST_F(CryptProfileTest, ScramblingGivesTheKnownBytes) {
+    const std::string area = Record("Title", "Shader");
+    ASSERT_EQ(area, std::string("\x05\0\0\0\x06\0\0\0TitleShader", 19));
+    struct Case {
+        std::uint32_t key;
+        std::string scrambled;
+    };
+    const Case cases[] = {
+        {setup::kProfileKey, "\xE1\xE0\xC8\x57\x7D\xD1\xEC\x10\xCE\x8E\x3F\x34\xE1\x1E\x8C\x74\x42\x1C\xE6"},
+        {2u, "\x05\x71\xEC\x92\x9E\x7A\x51\x12\xE9\xBB\x35\x98\x6E\x5E\xD8\x68\x80\x9A\xE4"},
+        {0x80000000u, "\x85\x9D\x15\xC6\x95\xEB\x90\xFD\x6E\x6C\x79\xDE\x88\xD7\xC2\xEE\x92\x1C\x49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string data = area;
+        CryptProfile::Scramble(c.key, reinterpret_cast<std::uint8_t*>(data.data()), data.size());
+        EXPECT_EQ(data, c.scrambled);
+    }
+    // The file the store writes: marker, size 19, one record, the scrambled area.
+    const std::string path = File("known.pro");
+    CryptProfile p;
+    p.Open(path, setup::kProfileKey);
+    p.SetText("Title", "Shader");
+    ASSERT_TRUE(p.Close());
+    EXPECT_EQ(ReadAll(path), std::string("QMRV\0\0\0\0\x13\0\0\0\x01\0\0\0", 16) + cases[0].scrambled);
+}
+
 TEST_F(CryptProfileTest, OverlongTagCutsTheStoreBackToItsSoundRecords) {
     const std::string path = File("broken.pro");
     const std::string broken = U32(5000) + U32(1) + std::string(5001, 't');
@@ -218,7 +249,8 @@ TEST_F(CryptProfileTest, MalformedFilesAreRepairedOrReadAsEmpty) {
         {"empty file", "", 0, ""},
         {"sound file", ProfileBytes(2, sound), 2, ""},
         {"short header", std::string("QMRV\0\0", 6), 0, "its header is cut short"},
-        {"wrong marker", ProfileBytes(2, sound).replace(0, 4, "QMRX"), 0, "it does not start with the marker"},
+        {"wrong marker", ProfileBytes(2, sound).replace(0, 4, "QMRX"), 0,
+         "it does not start with the marker"},
         {"size larger than the file", ProfileBytes(2, sound, setup::kProfileKey, 0xFFFFFFF0u), 2,
          "its header claims 4294967280 bytes of records, the file holds 21"},
         {"bytes behind the record area", ProfileBytes(2, sound, setup::kProfileKey, 10), 1,
@@ -396,7 +428,9 @@ TEST_F(CryptProfileTool, PrintsControlCharactersEscaped) {
         p.Open(path, setup::kProfileKey);
         p.SetText("Title", "one\nForged=line\x1b]0;owned\x07\x1b[2J");
         p.SetText("A=B", "back\\slash\ttab\rcr");
-        p.SetText("Menu", "インストール \xc2\x9b" "1m \xff end");  // a C1 control and a stray byte
+        p.SetText("Menu",
+                  "インストール \xc2\x9b"
+                  "1m \xff end");  // a C1 control and a stray byte
         ASSERT_TRUE(p.Close());
     }
     EXPECT_EQ(Run("get " + path + " Title"), 0);

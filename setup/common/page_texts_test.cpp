@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include "setup/common/installer_pages.h"
 #include "setup/common/page_expansion.h"
 #include "setup/common/uninstaller_pages.h"
+#include "testdata/work_growth.h"
 
 namespace {
 
@@ -167,21 +167,27 @@ TEST(PageTextExpansion, VariablesAreReplacedInTheirOrder) {
     EXPECT_TRUE(expanded.starts_with("[[[[")) << expanded;
     EXPECT_TRUE(expanded.ends_with("%TITLE%" + std::string(66, ']') + " and Pemberlow Series")) << expanded;
 
-    // A hostile text cannot make the expansion slow or large: 8 KB of variables whose values name
-    // themselves stop growing at the bound (without it the first grew to 378 KB).
+    // A hostile text cannot make the expansion large: 8 KB of variables whose values name themselves
+    // stop growing at the bound (without it the first grew to 378 KB); the bound also bounds the work.
     for (const std::string& value : {"<%TITLE%" + std::string(250, 'x'), std::string("%TITLE%%TITLE%")}) {
         state.title = value;
         state.portal = value;
         std::string body;
         while (body.size() < 8000)
             body += "%TITLE%%PORTAL%\r\n";
-        const auto start = std::chrono::steady_clock::now();
-        const std::string grown = Expand(body, state);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LE(grown.size(), setup::kMaxExpandedText);
-        EXPECT_LT(seconds, 5.0);  // a generous limit: the sanitizer build is slow
+        EXPECT_LE(Expand(body, state).size(), setup::kMaxExpandedText);
     }
+    // Each variable is looked for from where the text last changed: searching the whole text for every
+    // replacement made the work grow with the square of the text.
+    state.title = "T";
+    state.portal = "P";
+    const double growth = GrowthFromNTo4N(2000, [&](int size) {
+        std::string body;
+        while (body.size() < std::size_t(size))
+            body += "%TITLE%%PORTAL%\r\n";
+        EXPECT_EQ(Expand(body, state).size(), body.size() / 17 * 4 - 2);
+    });
+    EXPECT_LT(growth, kLinearGrowth);
 
     // Variables inside a kept block are replaced too.
     state.installState = InstallState::Update;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "platform/test_root.h"
@@ -13,6 +12,7 @@
 #include "setup/common/profile_key.h"
 #include "setup/common/profile_keys.h"
 #include "setup/common/setup_folders.h"
+#include "testdata/work_growth.h"
 
 namespace {
 
@@ -143,26 +143,41 @@ TEST_F(SetupScriptTest, ReadsTheScriptChoicesAndActionLists) {
 }
 
 TEST_F(SetupScriptTest, HostileListsStayBoundedAndQuick) {
-    // A 9999-item section, and a choice whose Define names its variant 255 times.
-    std::string text = "[Select]\r\nNumberOfItem=1\r\nDefine1=" + std::string(255, 'A') +
-                       "\r\n[File]\r\nNumberOfItem=3\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n"
-                       "[File_A]\r\nNumberOfItem=9999\r\n";
-    for (int n = 1; n <= 9999; ++n)
-        text += "Item" + std::to_string(n) + "=variant file " + std::to_string(n) + "\r\n";
+    // A choice whose Define names its variant 255 times, and a variant section of `count` items.
     const std::string path = File("Installer.ini");
-    WriteAll(path, text);
-    const auto start = std::chrono::steady_clock::now();
-    setup::SelectChoice choice;
-    choice.Read(path, 1);
-    ASSERT_EQ(choice.define.size(), 255u);
-    const std::vector<std::string> items = setup::ReadActionList(path, setup::kFileList, choice.define);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The variant's section is read once, and the whole list is cut at the list bound.
+    auto script = [&](int count) {
+        std::string text = "[Select]\r\nNumberOfItem=1\r\nDefine1=" + std::string(255, 'A') +
+                           "\r\n[File]\r\nNumberOfItem=3\r\nItem1=a\r\nItem2=b\r\nItem3=c\r\n"
+                           "[File_A]\r\nNumberOfItem=" +
+                           std::to_string(count) + "\r\n";
+        for (int n = 1; n <= count; ++n)
+            text += "Item" + std::to_string(n) + "=variant file " + std::to_string(n) + "\r\n";
+        WriteAll(path, text);
+    };
+    auto read = [&] {
+        setup::SelectChoice choice;
+        choice.Read(path, 1);
+        EXPECT_EQ(choice.define.size(), 255u);
+        return setup::ReadActionList(path, setup::kFileList, choice.define);
+    };
+    // The variant's section is read once however often the Define names it, and the whole list is cut
+    // at the list bound.
+    script(9999);
+    std::vector<std::string> items = read();
     ASSERT_EQ(items.size(), std::size_t(setup::kMaxListItems));
     EXPECT_EQ(items[2], "c");
     EXPECT_EQ(items[3], "variant file 1");
     EXPECT_EQ(items.back(), "variant file 9996");
-    EXPECT_LT(seconds, 2.0);  // 255 readings of the section, each key from the top, took seconds
+    script(2000);
+    items = read();
+    ASSERT_EQ(items.size(), 2003u) << "a section read once per letter of the Define";
+    EXPECT_EQ(items.back(), "variant file 2000");
+    // Every key looked up from the top of the section made the work grow with the square of it.
+    const double growth = GrowthFromNTo4N(2000, [&](int count) {
+        script(count);
+        EXPECT_EQ(read().size(), std::size_t(count + 3));
+    });
+    EXPECT_LT(growth, kLinearGrowth);
 }
 
 TEST_F(SetupScriptTest, LongValuesAreCutToTheirBuffersOnACharacterBoundary) {

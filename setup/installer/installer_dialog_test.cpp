@@ -15,6 +15,7 @@
 #include "platform/ui_services.h"
 #include "setup/common/control_fpai.h"
 #include "setup/common/setup_picture.h"
+#include "setup/common/wizard_look.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/wizard_driver.h"
 
@@ -238,6 +239,26 @@ TEST(SetupPicture, ReadsThroughTheImageLibraryBesideTheProgramAndAMissingFileSta
     EXPECT_TRUE(setup::LoadSetupPicture(package, package + "/NoSuchPicture.png").isNull());
     EXPECT_TRUE(setup::LoadSetupPicture(package, "").isNull());
     EXPECT_TRUE(ui.shown.empty()) << "a missing picture is no error";
+
+    // The wizard's picture column, painted with what was read: white all over when the file is missing.
+    struct Frame : QWidget {
+        QImage picture;
+        void paintEvent(QPaintEvent*) override { setup::PaintWizardFrame(this, picture, {}, ""); }
+    };
+    auto whitePixels = [](const QImage& picture) {
+        Frame frame;
+        frame.picture = picture;
+        frame.resize(setup::kWizardWidth, setup::kWizardHeight);
+        const QImage shown = frame.grab().toImage();
+        int white = 0;
+        for (int y = 0; y < setup::kWizardHeight - 60; ++y)
+            for (int x = 0; x < setup::kWizardPictureWidth; ++x)
+                white += shown.pixel(x, y) == qRgb(255, 255, 255);
+        return white;
+    };
+    const int column = setup::kWizardPictureWidth * (setup::kWizardHeight - 60);
+    EXPECT_EQ(whitePixels(setup::LoadSetupPicture(package, package + "/NoSuchPicture.png")), column);
+    EXPECT_LT(whitePixels(logo), column) << "the check sees a picture where there is one";
 }
 
 }  // namespace

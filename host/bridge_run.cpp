@@ -1,4 +1,4 @@
-#include "gimp/filter_run.h"
+#include "host/bridge_run.h"
 
 #include <sys/stat.h>
 
@@ -7,20 +7,19 @@
 #include "host/descriptor_text.h"
 #include "host/diagnostics.h"
 #include "host/host_session.h"
-#include "host/program_folder.h"
 #include "host/style_descriptor.h"
 #include "host/style_library.h"
 #include "platform/paths.h"
 
-std::string BridgeLibraryFolder() {
-    const std::string beside = ProgramFolder();
+std::string BridgeLibraryFolder(const std::string& beside) {
     struct stat st;
     if (stat(platform::JoinPath(beside, "shader.8bf").c_str(), &st) == 0) return beside;
     return SHEENOVA_LIBRARY_DIR;
 }
 
 bool ScriptStyle(const std::string& moduleFolder, const std::string& style, const std::string& settings,
-                 DescriptorItems& items, std::vector<std::string>& warnings, std::string& error) {
+                 DescriptorItems& items, std::vector<std::string>& warnings, std::string& error,
+                 StyleParameters* parameters) {
     StyleSources sources;
     if (!style.empty() && !FindStyle(style, moduleFolder, sources.styleFile, error)) return false;
     std::istringstream lines(settings);
@@ -31,10 +30,11 @@ bool ScriptStyle(const std::string& moduleFolder, const std::string& style, cons
     SetModuleFolders(sources, moduleFolder, moduleFolder);
     Diagnostics diagnostics;
     diagnostics.Print(false);
-    StyleParameters parameters;
-    if (BuildStyle(sources, parameters, diagnostics, error) != kExitDone) return false;
+    StyleParameters built;
+    if (BuildStyle(sources, built, diagnostics, error) != kExitDone) return false;
     warnings = diagnostics.Lines();
-    items = StyleDescriptor(parameters);
+    items = StyleDescriptor(built);
+    if (parameters) *parameters = built;
     return true;
 }
 
