@@ -2,10 +2,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "editor/dialog_messages.h"
 #include "editor/system_colours.h"
-#include "engine/bevel_curve.h"
 
 namespace editor {
 
@@ -38,12 +38,27 @@ void BevelProfileView::Recompute() {
     double p[kParameters];
     for (int k = 0; k < kParameters; ++k)
         p[k] = Parameter(k);
-    // The relief's own curve over 0 .. 255, the arcs meeting at the bevel position.
-    const int64_t mid = std::clamp<int64_t>(static_cast<int64_t>(p[1] * 255), 0, 255);
-    const int64_t power = std::clamp<int64_t>(std::llround(p[4] * 100), -10000, 10000);
+    // Two quarter circles over 0 .. 255 meeting at the bevel position, in floating point. The relief's
+    // integer arcs (BevelCurveAt) differ from these by a step here and there; the drawing shows the shape.
+    const double m = p[1], y0 = p[2], y1 = p[3];
+    const int mid = static_cast<int>(m * 255);
     const int lo = static_cast<int>(p[5] * 255), hi = static_cast<int>(p[6] * 255);
     for (int i = 0; i < 256; ++i) {
-        int c = static_cast<uint8_t>(i < 255 ? BevelCurveAt(i, mid, 255, power) : 255);
+        double v;
+        if (i < mid) {
+            // Rising from y0 to m.
+            const double a = m - y0;
+            const double x = std::clamp(i / 255.0 - y0, 0.0, std::max(a, 0.0));
+            v = a <= 0 ? y0 : a - std::sqrt(a * a - x * x) + y0;
+        } else {
+            // From m up to y1.
+            const double b = y1 - m;
+            const double x = std::clamp(y1 - i / 255.0, 0.0, std::max(b, 0.0));
+            v = b <= 0 ? y1 : std::sqrt(b * b - x * x) + m;
+        }
+        int c = static_cast<int>(v * 255);
+        // Blended towards the straight line by what the bevel power leaves.
+        c = static_cast<uint8_t>(c + static_cast<int>((i - c) * (1 - p[4])));
         if (reverse_ && *reverse_ != 0) c = 255 - c;
         c = std::clamp(c, lo, std::max(lo, hi));
         curve_[i] = static_cast<uint8_t>(std::clamp(static_cast<int>(c * p[7]), 0, 255));

@@ -29,7 +29,7 @@ struct ProfileFixture : testing::Test {
 TEST_F(ProfileFixture, TheFullBevelIsTwoQuarterCirclesMeetingAtThePosition) {
     const auto& c = Curve();
     EXPECT_EQ(c[0], 0);
-    EXPECT_EQ(c[64], 18);  // 127 - trunc(sqrt(127^2 - 64^2))
+    EXPECT_EQ(c[64], 17);  // trunc((0.5 - sqrt(0.5^2 - (64/255)^2)) * 255)
     EXPECT_EQ(c[127], 127);
     EXPECT_EQ(c[255], 255);
     EXPECT_TRUE(std::is_sorted(c.begin(), c.end()));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -75,6 +76,9 @@ EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
     startUpTimer_.setSingleShot(true);
     connect(&startUpTimer_, &QTimer::timeout, this, [this] { OnStartUpTimer(); });
     motionClock_ = [] { return static_cast<uint32_t>(std::time(nullptr)); };
+    previewRender_ = [](Application& app, IMAGE& colour, IMAGE& mask, const Rect* region) {
+        RenderImage(app, colour, mask, region, nullptr, nullptr);
+    };
     connect(&motionTimer_, &QTimer::timeout, this, [this] { MotionTick(); });
     startUpTimer_.start(kStartUpTimerMs);
 }
@@ -165,7 +169,10 @@ void EditorDialog::BuildTemplate() {
     for (int id : {kIdOk, kIdCancel, kIdUndo, kIdRedo, kIdLoad, kIdSave, kIdSetting, kIdHelp, kIdStyleAdd,
                    kIdStyleDelete, kIdStylePalette})
         tabs_->AddCommon(id);
-    for (int id : {kIdZoom, kIdMotion, kIdCapture})
+    // The zoom button is the only way back from actual size: only motion's own buttons follow the
+    // motion setting.
+    tabs_->AddCommon(kIdZoom);
+    for (int id : {kIdMotion, kIdCapture})
         tabs_->AddGroup(id);
 
     const char* captions[kPanelCount] = {" Shape", " Material", " Texture", " Environment", " Lighting"};
@@ -392,13 +399,14 @@ void EditorDialog::BindControls() {
     // Settings and the last state.
     ReadSettings(app_.stateFile, app_.picturesFolder, s, settings_,
                  {&stylePalette_, &texturePalette_, &environmentPalette_});
-    for (int i = 0; i < kPanelCount; ++i)
-        SetLocked(i, s.SaveLock == 1 && settings_.Lock[i] != 0);
     swatch_->SetMode(settings_.ColorMode == ColorSwatch::kModeRgb ? ColorSwatch::kModeRgb
                                                                   : ColorSwatch::kModeHsv);
     SetCurrentStyleName(stylePalette_.GetFileName(stylePalette_.Current()));
     SelectLight(settings_.Channel == 0 ? 0 : settings_.Channel == 1 ? 1 : 2);
+    // The last state loads whole; the saved locks only keep their groups from changing afterwards.
     LoadStyleFile(app_.stateFile, s, app_.stateFile, *this);
+    for (int i = 0; i < kPanelCount; ++i)
+        SetLocked(i, s.SaveLock == 1 && settings_.Lock[i] != 0);
     Refresh();
     const QPoint position(settings_.PosX, settings_.PosY);
     tabs_->ShowPage(settings_.Page, &position);
@@ -548,12 +556,35 @@ void EditorDialog::RecordUndoStep(bool keepPaletteChoice) {
     }
 }
 
+namespace {
+
+// The Setting dialog's values (the system group and the work folder) are preferences, not part of the
+// style being edited: an undo or redo of a style change keeps them as they are now.
+void KeepSettings(const StyleParameters& now, StyleParameters& step) {
+    step.ModeSize = now.ModeSize;
+    step.FixSize = now.FixSize;
+    step.TexLocate = now.TexLocate;
+    step.SaveLock = now.SaveLock;
+    step.EraseOut = now.EraseOut;
+    std::memcpy(step.PathDefault, now.PathDefault, sizeof step.PathDefault);
+}
+
+}  // namespace
+
 void EditorDialog::Undo() {
-    if (history_.Undo(app_.style, [this] { RecordUndoStep(); })) ShowHistoryStep();
+    const StyleParameters now = app_.style;
+    if (history_.Undo(app_.style, [this] { RecordUndoStep(); })) {
+        KeepSettings(now, app_.style);
+        ShowHistoryStep();
+    }
 }
 
 void EditorDialog::Redo() {
-    if (history_.Redo(app_.style)) ShowHistoryStep();
+    const StyleParameters now = app_.style;
+    if (history_.Redo(app_.style)) {
+        KeepSettings(now, app_.style);
+        ShowHistoryStep();
+    }
 }
 
 void EditorDialog::ShowHistoryStep() {
@@ -596,10 +627,17 @@ void EditorDialog::RenderPreview() {
         const Rect window = pane_->Window();
         const bool wait =
             actual && !motionRunning_ && app_.objectBox.Width() > 500 && app_.objectBox.Height() > 500;
-        if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
-        RenderImage(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr, nullptr,
-                    nullptr);
-        if (wait) QApplication::restoreOverrideCursor();
+        // The wait cursor goes however the render ends, a thrown failure included.
+        struct WaitCursor {
+            bool on;
+            explicit WaitCursor(bool on) : on(on) {
+                if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            ~WaitCursor() {
+                if (on) QApplication::restoreOverrideCursor();
+            }
+        } cursor(wait);
+        previewRender_(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr);
     } catch (int code) {
         app_.ReportFailure(code);
     } catch (const std::bad_alloc&) {
@@ -870,17 +908,25 @@ bool EditorDialog::FinalRenderAndClose() {
     CaptureMotion();
     bool done = false;
     try {
+        // The render works in place on the buffers the previews read too (melting rewrites the mask,
+        // shading the colour rows): a cancelled or failed render puts them back as they were, so that the
+        // previews and the next OK start from the picture itself.
+        SourceKept kept(*app_.colour, *app_.mask);
+        const auto render = [this](ProgressSink* sink, const volatile int* cancel) {
+            return RenderImage(app_, *app_.colour, *app_.mask, nullptr, sink, cancel);
+        };
         done = FinalRender(
             this,
-            [this](ProgressSink* sink, const volatile int* cancel) {
-                return RenderImage(app_, *app_.colour, *app_.mask, nullptr, sink, cancel);
+            [&](ProgressSink* sink, const volatile int* cancel) {
+                return finalRenderWrap_ ? finalRenderWrap_(sink, cancel, render) : render(sink, cancel);
             },
             [this] { host_.WriteImage(); });
+        kept.completed = done;
     } catch (int code) {
-        app_.ReportFailure(code);
+        FinalRenderFailed(code);
         return false;
     } catch (const std::bad_alloc&) {
-        app_.ReportFailure(kFailureOutOfMemory);
+        FinalRenderFailed(kFailureOutOfMemory);
         return false;
     }
     if (done) {
@@ -892,6 +938,26 @@ bool EditorDialog::FinalRenderAndClose() {
     return done;
 }
 
+void EditorDialog::FinalRenderFailed(int code) {
+    // The message tells what failed; the dialog stays open over the untouched picture, so the style is
+    // not lost and OK may be tried again.
+    app_.ReportFailure(code);
+    app_.status = kStatusOpen;
+    RequestPreview();
+}
+
+EditorDialog::SourceKept::SourceKept(IMAGE& colour, IMAGE& mask)
+    : colour_(colour), mask_(mask), colourCopy_(kVmemPagingFile), maskCopy_(kVmemPagingFile) {
+    colourCopy_.CopyFrom(colour);
+    maskCopy_.CopyFrom(mask);
+}
+
+EditorDialog::SourceKept::~SourceKept() {
+    if (completed) return;
+    colour_.CopyFrom(colourCopy_);
+    mask_.CopyFrom(maskCopy_);
+}
+
 void EditorDialog::SaveLastState() {
     for (int i = 0; i < kPanelCount; ++i)
         settings_.Lock[i] = locks_[i] ? 1 : 0;
@@ -901,8 +967,12 @@ void EditorDialog::SaveLastState() {
     const QPoint p = tabs_->GetPosition();
     settings_.PosX = p.x();
     settings_.PosY = p.y();
-    WriteSettings(app_.stateFile, app_.style, settings_,
-                  {&stylePalette_, &texturePalette_, &environmentPalette_});
+    if (!WriteSettings(app_.stateFile, app_.style, settings_,
+                       {&stylePalette_, &texturePalette_, &environmentPalette_})) {
+        const int why = errno;
+        Tell("The style, the palettes and the settings could not be saved in \"" + app_.stateFile +
+             "\": " + std::strerror(why) + ".");
+    }
 }
 
 void EditorDialog::done(int result) {
@@ -938,6 +1008,9 @@ void EditorDialog::StartMotion() {
     FindControl(this, kIdCapture)->setEnabled(true);
     motion_.Start(motionClock_(), settings_.MotionDevide);
     RecordUndoStep();
+    // Kept apart from the history: a step recorded while motion runs (a field taking the focus, a
+    // texture chosen) must not make stopping restore a motion frame.
+    motionStart_ = app_.style;
 }
 
 void EditorDialog::StopMotion(bool restore) {
@@ -946,13 +1019,19 @@ void EditorDialog::StopMotion(bool restore) {
     motionRunning_ = false;
     if (auto* m = dynamic_cast<BitmapButton*>(FindControl(this, kIdMotion))) m->SetChecked(false);
     FindControl(this, kIdCapture)->setEnabled(false);
-    if (restore) Undo();
+    if (!restore) return;
+    Undo();
+    if (!(app_.style == motionStart_)) {
+        app_.style = motionStart_;
+        ShowHistoryStep();
+    }
 }
 
 void EditorDialog::CaptureMotion() {
     if (!motionRunning_) return;
     StopMotion(false);
-    app_.style = motion_.Shown();
+    // Before the first tick the screen still shows the style from the start, which the live record holds.
+    if (motion_.Frame() >= 0) app_.style = motion_.Shown();
     // Motion moves the colour as red, green and blue; the other form follows it.
     if (!locks_[kGroupMaterial]) swatch_->Sync(false, ColorSwatch::kModeRgb);
     Refresh();

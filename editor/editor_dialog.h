@@ -25,6 +25,7 @@
 #include "editor/tab_strip.h"
 #include "editor/undo_history.h"
 #include "editor/value_slider.h"
+#include "engine/progress_monitor.h"
 #include "filter/application.h"
 #include "filter/module_dialogs.h"
 #include "library/image_palette.h"
@@ -139,8 +140,19 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
         packDialogRunner_ = std::move(runner);
         packAnswers_ = std::move(answers);
     }
-    // OK's final render; false when it was cancelled (the dialog stays open).
+    // OK's final render; false when it was cancelled or failed (the dialog stays open over the picture
+    // as it was before the render).
     bool FinalRenderAndClose();
+    // Tests put themselves between the final render and its progress window (to cancel or fail it part
+    // way), and replace the preview's render.
+    using FinalRenderCall = std::function<int(ProgressSink*, const volatile int*)>;
+    void SetFinalRenderWrap(
+        std::function<int(ProgressSink*, const volatile int*, const FinalRenderCall&)> wrap) {
+        finalRenderWrap_ = std::move(wrap);
+    }
+    void SetPreviewRenderer(std::function<void(Application&, IMAGE&, IMAGE&, const Rect*)> render) {
+        previewRender_ = std::move(render);
+    }
     // Updates which controls are usable.
     void UpdateEnabledStates();
 
@@ -169,6 +181,19 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void RequestPreview();
     bool AskUnlock(std::initializer_list<int> panels);
     void SaveLastState();
+    void FinalRenderFailed(int code);
+    // Copies of the colour and mask buffers, put back when the final render does not complete.
+    class SourceKept {
+      public:
+        SourceKept(IMAGE& colour, IMAGE& mask);
+        ~SourceKept();
+        bool completed = false;
+
+      private:
+        IMAGE& colour_;
+        IMAGE& mask_;
+        IMAGE colourCopy_, maskCopy_;
+    };
     void RunSettingDialog();
     void AddStyles();
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
@@ -219,6 +244,9 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     Motion motion_{ModuleMotionMemory()};
     bool motionRunning_ = false;
     std::function<uint32_t()> motionClock_;
+    StyleParameters motionStart_;  // the style from before motion started
+    std::function<int(ProgressSink*, const volatile int*, const FinalRenderCall&)> finalRenderWrap_;
+    std::function<void(Application&, IMAGE&, IMAGE&, const Rect*)> previewRender_;
 };
 
 }  // namespace editor

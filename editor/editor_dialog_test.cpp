@@ -1,15 +1,18 @@
 #include "editor/editor_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <cstring>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
+#include "editor/progress_window.h"
 #include "filter/render_driver.h"
 #include "library/style_file.h"
 #include "platform/ui_services.h"
@@ -345,6 +348,214 @@ TEST_F(EditorFixture, ThePickerAndTheBallFollowTheirSwitchesAndTheModeIsKept) {
     dialog.reset();
     Open();
     EXPECT_NE(dialog->Swatch().Mode(), mode);
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST_F(EditorFixture, SavedLocksKeepTheLockedGroupsAtTheirSavedValues) {
+    app.style.SaveLock = 1;
+    Drag(2003, 80);
+    const int height = app.style.Height;
+    ASSERT_NE(height, DefaultStyleParameters().Height);
+    dialog->Command(kIdLockFirst);  // Shape
+    dialog->Command(kIdCancel);
+    // Every opening is a new process: the record starts at the defaults.
+    dialog.reset();
+    app.style = DefaultStyleParameters();
+    Open();
+    EXPECT_TRUE(dialog->Locked(0));
+    EXPECT_EQ(app.style.Height, height);
+    EXPECT_EQ(SliderOf(2003)->Value(), height);
+    dialog->Command(kIdCancel);
+    dialog.reset();
+    StyleParameters saved = DefaultStyleParameters();
+    StyleFileClient plain;
+    ASSERT_TRUE(LoadStyleFile(app.stateFile, saved, app.stateFile, plain));
+    EXPECT_EQ(saved.Height, height);
+}
+
+// Between the final render and its progress window: once the render has come to `at` percent, it is
+// cancelled or fails.
+struct PartWay : ProgressSink {
+    ProgressSink* window = nullptr;
+    int at = 50;
+    bool fail = false;
+    bool reached = false;
+    void Post(int messageId, int value) override {
+        window->Post(messageId, value);
+        if (value < at || reached) return;
+        reached = true;
+        if (fail) throw -7;
+        static_cast<ProgressWindow*>(window)->cancelFlag = 1;
+    }
+    void PumpMessages(int more) override { window->PumpMessages(more); }
+};
+
+TEST_F(EditorFixture, AnOkThatIsCancelledOrFailsLeavesThePictureForTheNextOk) {
+    const struct {
+        int at;
+        bool fail;
+    } cases[] = {{50, false}, {90, false}, {50, true}, {90, true}};
+    for (const auto [at, fail] : cases) {
+        SCOPED_TRACE(testing::Message() << (fail ? "failed at " : "cancelled at ") << at);
+        dialog.reset();
+        Open();
+        app.style.Height = 55;
+        app.style.Smooth = 40;  // the melt rewrites the mask
+        const StyleParameters style = app.style;
+        PartWay partWay;
+        partWay.at = at;
+        partWay.fail = fail;
+        dialog->SetFinalRenderWrap([&partWay](ProgressSink* sink, const volatile int* cancel,
+                                              const EditorDialog::FinalRenderCall& render) {
+            partWay.window = sink;
+            return render(&partWay, cancel);
+        });
+        const std::size_t shown = ui.shown.size();
+        EXPECT_FALSE(dialog->FinalRenderAndClose());
+        ASSERT_TRUE(partWay.reached);
+        EXPECT_EQ(host.writes, 0);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(ui.shown.size(), shown + (fail ? 1 : 0)) << "a failure is told";
+        EXPECT_EQ(app.status, kStatusOpen);
+        // The buffers the previews read are the picture as the host gave it.
+        Application painted{module.Path()};
+        int pg = 0;
+        ASSERT_EQ(painted.Open(&pg, RunHost{{0, 0, 160, 120}, nullptr}), 1);
+        PaintDisc(painted);
+        EXPECT_EQ(
+            std::memcmp(app.colour->Pixel(0, 0), painted.colour->Pixel(0, 0), painted.colour->ImageBytes()),
+            0);
+        EXPECT_EQ(std::memcmp(app.mask->Pixel(0, 0), painted.mask->Pixel(0, 0), painted.mask->ImageBytes()),
+                  0);
+        Settle();
+
+        dialog->SetFinalRenderWrap(nullptr);
+        dialog->Command(kIdOk);
+        ASSERT_EQ(host.writes, 1);
+        host.writes = 0;
+        // A clean OK: the same style rendered straight into a fresh run of the same picture.
+        Application direct{module.Path()};
+        int g = 0;
+        ASSERT_EQ(direct.Open(&g, RunHost{{0, 0, 160, 120}, nullptr}), 1);
+        PaintDisc(direct);
+        direct.style = style;
+        ASSERT_EQ(RenderImage(direct, *direct.colour, *direct.mask, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(host.written.ImageBytes(), direct.colour->ImageBytes());
+        EXPECT_EQ(
+            std::memcmp(host.written.Pixel(0, 0), direct.colour->Pixel(0, 0), direct.colour->ImageBytes()),
+            0);
+    }
+}
+
+TEST_F(EditorFixture, WithoutTheMotionUiTheZoomButtonStays) {
+    dialog->Settings().MotionUiDisp = 0;
+    dialog->Command(kIdCancel);
+    dialog.reset();
+    Open();
+    EXPECT_TRUE(FindControl(dialog.get(), kIdZoom)->isVisible());
+    EXPECT_FALSE(FindControl(dialog.get(), kIdMotion)->isVisible());
+    EXPECT_FALSE(FindControl(dialog.get(), kIdCapture)->isVisible());
+}
+
+TEST_F(EditorFixture, APreviewThatFailsGivesTheCursorBack) {
+    dialog->SetPreviewRenderer([](Application&, IMAGE&, IMAGE&, const Rect*) { throw -7; });
+    // An actual-size preview of an object this large shows the wait cursor while it renders.
+    const Rect box = app.objectBox;
+    app.objectBox = {0, 0, 600, 600};
+    dialog->Command(kIdZoom);
+    ASSERT_TRUE(dialog->Pane().ActualSize());
+    const std::size_t shown = ui.shown.size();
+    PostDialogMessage(dialog.get(), kMessagePreviewRequest, 0, 0);
+    Settle();
+    EXPECT_GT(ui.shown.size(), shown) << "the failure is told";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    app.objectBox = box;
+    app.status = kStatusOpen;
+}
+
+TEST_F(EditorFixture, ALastStateThatCannotBeSavedIsToldWithTheFileAndTheReason) {
+    dialog->Command(kIdCancel);
+    dialog.reset();
+    Open();
+    ASSERT_EQ(chmod(app.stateFile.c_str(), 0444), 0);
+    const std::size_t shown = ui.shown.size();
+    dialog->Command(kIdCancel);
+    ASSERT_EQ(ui.shown.size(), shown + 1);
+    EXPECT_NE(ui.shown.back().text.find(app.stateFile), std::string::npos) << ui.shown.back().text;
+    EXPECT_NE(ui.shown.back().text.find(std::strerror(EACCES)), std::string::npos) << ui.shown.back().text;
+    chmod(app.stateFile.c_str(), 0644);
+}
+
+TEST_F(EditorFixture, UndoAndRedoKeepTheSettings) {
+    Drag(2003, 30);
+    const int earlier = app.style.Height;
+    Drag(2003, 70);
+    const int later = app.style.Height;
+    // What OK in the Setting dialog writes into the record.
+    app.style.EraseOut = 1;
+    app.style.SaveLock = 1;
+    app.style.ModeSize = 2;
+    app.style.FixSize = 640;
+    app.style.TexLocate = 1;
+    std::snprintf(app.style.PathDefault, kPathBufferSize, "%s", (module / "work").c_str());
+    const StyleParameters set = app.style;
+    for (const int command : {int(kIdUndo), int(kIdRedo)}) {
+        dialog->Command(command);
+        EXPECT_EQ(app.style.Height, command == kIdUndo ? earlier : later);
+        EXPECT_EQ(app.style.EraseOut, 1);
+        EXPECT_EQ(app.style.SaveLock, 1);
+        EXPECT_EQ(app.style.ModeSize, 2);
+        EXPECT_EQ(app.style.FixSize, 640);
+        EXPECT_EQ(app.style.TexLocate, 1);
+        EXPECT_STREQ(app.style.PathDefault, set.PathDefault);
+    }
+}
+
+TEST_F(MotionFixture, CapturingBeforeTheFirstTickKeepsTheStyleOnScreen) {
+    enum Way { kCapture, kLockTheLast, kOk };
+    for (const Way way : {kCapture, kLockTheLast, kOk}) {
+        SCOPED_TRACE(way);
+        if (way == kLockTheLast)
+            for (int i = 0; i < kPanelCount - 1; ++i)
+                dialog->Command(kIdLockFirst + i);
+        dialog->Command(kIdMotion);
+        ASSERT_TRUE(dialog->MotionRunning());
+        const StyleParameters onScreen = app.style;
+        dialog->Command(way == kCapture ? kIdCapture : way == kOk ? kIdOk : kIdLockFirst + kPanelCount - 1);
+        EXPECT_FALSE(dialog->MotionRunning());
+        EXPECT_EQ(app.style, onScreen);
+        if (way == kLockTheLast)
+            for (int i = 0; i < kPanelCount; ++i)
+                dialog->Command(kIdLockFirst + i);
+    }
+    EXPECT_EQ(host.writes, 1);
+}
+
+TEST_F(MotionFixture, StoppingRestoresTheStyleFromBeforeTheStartAfterStepsDuringMotion) {
+    for (const int stop : {int(kIdMotion), int(kIdCancel)}) {
+        SCOPED_TRACE(stop);
+        const StyleParameters before = app.style;
+        dialog->Command(kIdMotion);
+        Ticks(6);
+        // A field taking the focus records an undo step of the frame on screen.
+        SendDialogMessage(dialog.get(), kMessageChange, kPhaseAboutToChange, 2005);
+        Ticks(6);
+        dialog->Command(stop);
+        EXPECT_EQ(app.style, before);
+    }
+    // Cancel saved the style from before the start as the last state.
+    const int height = app.style.Height;
+    dialog.reset();
+    app.style.Height = 1;
+    Open();
+    EXPECT_EQ(app.style.Height, height);
 }
 
 }  // namespace

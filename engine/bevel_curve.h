@@ -1,6 +1,6 @@
 // The bevel's cross-section: two quarter circles that meet at the bevel position, blended towards the
-// straight line by the bevel power. The relief maps distances through it and the editor's profile view
-// draws it, so both show the same curve.
+// straight line by the bevel power. The relief maps distances through it (the editor's profile view
+// draws the same shape in floating point).
 #pragma once
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "engine/image.h"
 #include "engine/rect.h"
@@ -92,6 +93,9 @@ class Application {
     std::unique_ptr<IMAGE> environmentCache;  // empty until an environment image is loaded
     std::string textureCachePath;
     std::string environmentCachePath;
+    // The whole-image preview size each cached image was shrunk for; 0 x 0 while it has its own size.
+    std::pair<int, int> textureCacheFit;
+    std::pair<int, int> environmentCacheFit;
     Rect objectBox;
     bool wholeImage = false;
     // The object is the layer's own transparency (no selection): its fully transparent pixels hold the

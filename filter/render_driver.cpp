@@ -40,15 +40,21 @@ void FitToDestination(IMAGE& image, const IMAGE& destination) {
 }
 
 // The texture or environment image for one render: from the cache when a preview asks for the path it
-// holds, else loaded afresh. `changed` tells the engine whether the image is new.
+// holds at the scale it shows, else loaded afresh. The whole-image preview (`fitted`) shows the image
+// shrunk to its size; an actual-size preview shows it at its own size, as the full-size render does, so
+// that it looks the same. `changed` tells the engine whether the image is new.
 IMAGE* PrepareImage(Application& app, char (&path)[kPathBufferSize], const std::string& folder, IMAGE& cache,
-                    std::string& cachePath, bool preview, const IMAGE& destination, int32_t& changed) {
+                    std::string& cachePath, std::pair<int, int>& cacheFit, bool preview, bool fitted,
+                    const IMAGE& destination, int32_t& changed) {
     ResolveInFolder(path, folder);
-    if (preview && platform::SamePathIgnoringCase(path, cachePath)) {
+    const std::pair<int, int> fit =
+        fitted ? std::pair(destination.Width(), destination.Height()) : std::pair(0, 0);
+    if (preview && fit == cacheFit && platform::SamePathIgnoringCase(path, cachePath)) {
         changed = 0;
         return cachePath.empty() || !cache.HasContent() ? nullptr : &cache;
     }
     cachePath = path;
+    cacheFit = fit;
     changed = 1;
     if (cachePath.empty()) return nullptr;
     if (!platform::IsAbsolutePath(cachePath) ||
@@ -56,7 +62,7 @@ IMAGE* PrepareImage(Application& app, char (&path)[kPathBufferSize], const std::
         cachePath.clear();
         return nullptr;
     }
-    if (preview) FitToDestination(cache, destination);
+    if (fitted) FitToDestination(cache, destination);
     return &cache;
 }
 
@@ -154,10 +160,14 @@ RenderRequest BuildRequest(Application& app, IMAGE& colour, IMAGE& mask, const R
     r.preview = &colour != app.colour.get() ? 1 : 0;
     r.image = &colour;
     r.mask = &mask;
-    r.texture = PrepareImage(app, app.style.PathTexture, app.textureFolder, *app.textureCache,
-                             app.textureCachePath, r.preview, colour, r.textureChanged);
+    // A preview of a region is shown at actual size; only the whole-image preview is reduced.
+    const bool fitted = r.preview && !region;
+    r.texture =
+        PrepareImage(app, app.style.PathTexture, app.textureFolder, *app.textureCache, app.textureCachePath,
+                     app.textureCacheFit, r.preview, fitted, colour, r.textureChanged);
     r.environment = PrepareImage(app, app.style.PathForeGround, app.foregroundFolder, *app.environmentCache,
-                                 app.environmentCachePath, r.preview, colour, r.environmentChanged);
+                                 app.environmentCachePath, app.environmentCacheFit, r.preview, fitted, colour,
+                                 r.environmentChanged);
 
     const Rect& box = app.objectBox;
     const Rect work = ScaleToDestination({box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}, width, height,

@@ -250,4 +250,42 @@ TEST_F(Driver, BareTextureNamesComeFromTheTextureFolderAndPreviewsReuseThem) {
     EXPECT_EQ(r.texture->Width(), 256);
 }
 
+TEST_F(Driver, AnActualSizePreviewShowsTheTextureAsTheFullSizeRenderDoes) {
+    // A band across the picture, textured with a 256 x 256 picture that the whole-image preview shrinks.
+    app.colour->Fill24(96, 120, 160);
+    app.mask->Fill(0);
+    for (int y = 10; y < 90; ++y)
+        for (int x = 100; x < 1500; ++x)
+            app.mask->Pixel(y, x)[0] = 255;
+    app.objectBox = {100, 10, 1500, 90};
+    app.style = DefaultStyleParameters();
+    std::strcpy(app.style.PathTexture, "Granite.png");
+    app.style.TextureScale = 100;
+
+    IMAGE preview, previewMask;
+    preview.Create(200, 12, 24);
+    previewMask.Create(200, 12, 8);
+    ASSERT_EQ(RenderImage(app, preview, previewMask, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(app.textureCache->Width(), 12);
+
+    // The actual-size preview renders a window of a full-size copy, as the editor's pane does.
+    IMAGE window, windowMask;
+    window.CopyFrom(*app.colour);
+    windowMask.CopyFrom(*app.mask);
+    const Rect region{600, 0, 1000, 100};
+    ASSERT_EQ(RenderImage(app, window, windowMask, &region, nullptr, nullptr), 1);
+    EXPECT_EQ(app.textureCache->Width(), 256);
+    // Back in the whole-image preview the texture is shrunk again.
+    RenderRequest r = BuildRequest(app, preview, previewMask, nullptr);
+    EXPECT_EQ(r.textureChanged, 1);
+    EXPECT_EQ(r.texture->Width(), 12);
+
+    ASSERT_EQ(RenderImage(app, *app.colour, *app.mask, nullptr, nullptr, nullptr), 1);
+    int differing = 0;
+    for (int y = region.y0; y < region.y1; ++y)
+        differing += std::memcmp(window.Pixel(y, region.x0), app.colour->Pixel(y, region.x0),
+                                 std::size_t(region.Width()) * 3) != 0;
+    EXPECT_EQ(differing, 0) << "rows of the window that differ from the full-size render";
+}
+
 }  // namespace

@@ -98,7 +98,10 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     // The image-file library and the filter module take their thread count from the environment.
     if (!line.threads.empty()) setenv(platform::kThreadsVariable, line.threads.c_str(), 1);
     if (editing && !platform::GuiAvailable()) {
-        error = "edit needs a display to show the editor on (DISPLAY is not set)";
+        const char* display = std::getenv("DISPLAY");
+        error = display && *display ? "edit needs a display to show the editor on (the display '" +
+                                          std::string(display) + "' cannot be opened)"
+                                    : "edit needs a display to show the editor on (DISPLAY is not set)";
         return kExitFailed;
     }
     const std::string pluginPath =

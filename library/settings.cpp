@@ -1,5 +1,6 @@
 #include "library/settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "filter/style_fields.h"
@@ -59,9 +60,19 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
                    const SettingsPalettes& palettes) {
     // Written in three rounds so that keys new to the file land in the same order as ever: the
     // settings, then the palette lists (which write themselves), then the editor's state.
+    // errno tells why the first failing write failed, whatever the later ones did.
+    int why = 0;
+    const auto noted = [&why](bool ok) {
+        if (!ok && why == 0) why = errno ? errno : EIO;
+        return ok;
+    };
+    const auto failed = [&why] {
+        errno = why;
+        return false;
+    };
     platform::ProfileDocument doc;
     // An existing file that cannot be read is never replaced by the keys written here alone.
-    if (!doc.LoadForUpdate(file)) return false;
+    if (!noted(doc.LoadForUpdate(file))) return failed();
     for (const StyleField& field : kStyleFields)
         if (field.store == FieldStore::Settings)
             doc.SetString(field.section, field.key, std::to_string(GetInteger(field, style)));
@@ -74,13 +85,13 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     if (style.SaveLock == 1)
         for (int p = 0; p < 5; ++p)
             doc.SetString(kLockSections[p], "Lock", std::to_string(s.Lock[p]));
-    bool ok = doc.Save(file);
+    bool ok = noted(doc.Save(file));
 
-    if (palettes.style) ok = palettes.style->Save(file) && ok;
-    if (palettes.texture) ok = palettes.texture->Save(file) && ok;
-    if (palettes.environment) ok = palettes.environment->Save(file) && ok;
+    if (palettes.style) ok = noted(palettes.style->Save(file)) && ok;
+    if (palettes.texture) ok = noted(palettes.texture->Save(file)) && ok;
+    if (palettes.environment) ok = noted(palettes.environment->Save(file)) && ok;
 
-    if (!doc.LoadForUpdate(file)) return false;
+    if (!noted(doc.LoadForUpdate(file))) return failed();
     doc.SetString("MATERIAL", "ColorMode", std::to_string(s.ColorMode));
     doc.SetString("LIGHT", "Channel", std::to_string(s.Channel));
     doc.SetString("FILE", "PATHUSER", platform::Quoted(s.PathUser));
@@ -92,8 +103,9 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     doc.SetString("WINDOW", "Page", std::to_string(s.Page));
     doc.SetString("WINDOW", "PosX", std::to_string(s.PosX));
     doc.SetString("WINDOW", "PosY", std::to_string(s.PosY));
-    ok = doc.Save(file) && ok;
-    return SaveStyleFile(file, style) && ok;
+    ok = noted(doc.Save(file)) && ok;
+    ok = noted(SaveStyleFile(file, style)) && ok;
+    return ok || failed();
 }
 
 bool IsSettingsKeyInStyleSection(const std::string& section, const std::string& key) {
