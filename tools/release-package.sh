@@ -18,7 +18,8 @@ rm -f "$out"/*.deb
     cmake -S /src -B /out/build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHEENOVA_TESTS=OFF \
         -DSHEENOVA_BENCH=OFF -DSHEENOVA_GUI=ON -DSHEENOVA_PACKAGE_REVISION="+deb$major" >/dev/null
     cmake --build /out/build -j "$(nproc)" --target deb_parts
-    cd /out/build && rm -rf deb && cpack -G DEB -B deb >/dev/null
-    lintian --fail-on error,warning deb/sheenova-shader_*_amd64.deb
-    cp deb/sheenova-shader_*_amd64.deb /out/'
+    rm -rf /out/package
+    cd /out/build && cpack -G DEB -B /out/package >/dev/null
+    lintian --fail-on error,warning /out/package/sheenova-shader_*_amd64.deb
+    cp /out/package/sheenova-shader_*_amd64.deb /out/'
 ls "$out"/sheenova-shader_*_amd64.deb
