@@ -27,20 +27,20 @@ for release in "$@"; do
     cp "$build/demo/Object.png" "$work/Object.png"
     "$build/bin/shaderhost" apply --style Gold "$work/Object.png" "$work/expected.png"
     "$top/tools/release-system.sh" run "$release" base "$top/build-dist/$release/root" \
-        --bind "$work:/work" -- /bin/sh -e -c '
+        --bind "$work:/trial" -- /bin/sh -e -c '
         apt-get update -q >/dev/null
-        apt-get install -y -q --no-install-recommends /work/sheenova-shader_*.deb gegl >/work/install.log
-        dpkg -L sheenova-shader | sort >/work/files
-        find /usr/lib/sheenova-shader | sort >/work/folder-before
+        apt-get install -y -q --no-install-recommends /trial/sheenova-shader_*.deb gegl >/trial/install.log
+        dpkg -L sheenova-shader | sort >/trial/files
+        find /usr/lib/sheenova-shader | sort >/trial/folder-before
         cd /tmp
-        shaderhost apply --style Gold /work/Object.png /work/shaderhost.png
-        gegl /work/Object.png -o /work/gegl.png -- sheenova:shader style=Gold 2>/work/gegl.log
-        find /usr/lib/sheenova-shader | sort >/work/folder-after
-        apt-get remove --purge -y -q sheenova-shader >/work/remove.log
+        shaderhost apply --style Gold /trial/Object.png /trial/shaderhost.png
+        gegl /trial/Object.png -o /trial/gegl.png -- sheenova:shader style=Gold 2>/trial/gegl.log
+        find /usr/lib/sheenova-shader | sort >/trial/folder-after
+        apt-get remove --purge -y -q sheenova-shader >/trial/remove.log
         while read -r f; do
             if [ -e "$f" ] && [ ! -d "$f" ]; then echo "$f"; fi
-        done </work/files >/work/left
-        if [ -e /usr/lib/sheenova-shader ]; then echo /usr/lib/sheenova-shader >>/work/left; fi'
+        done </trial/files >/trial/left
+        if [ -e /usr/lib/sheenova-shader ]; then echo /usr/lib/sheenova-shader >>/trial/left; fi'
     ok=1
     check() {
         if "$@"; then :; else ok=0; fi
