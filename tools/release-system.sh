@@ -62,7 +62,7 @@ make_system() {
     [ -s "$target" ] && return 0
     echo "Making a clean $release system ($kind) in $target"
     # mmdebstrap tells the output's form by its extension: the half-made file ends in .tar too.
-    part="${target%.tar}.part.tar"
+    part="${target%.tar}.part$$.tar"
     mmdebstrap --variant=apt --quiet --include="$(echo $include | tr ' ' ',')" \
         "$release" "$part" "$(mirror)"
     mv "$part" "$target"
