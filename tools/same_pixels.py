@@ -2,7 +2,8 @@
 """Tells whether two PNG files hold the same pixels: 8 or 16 bits a sample (16-bit samples compared by
 their high byte, as an 8-bit picture widened to 16 bits keeps it), grey or colour, with or without
 transparency (none counts as opaque). Exit status 0 when they do, 1 with a line saying where they differ.
-    tools/same_pixels.py A.png B.png"""
+With --visible, the colours that fully transparent pixels hide are not compared (image editors drop them).
+    tools/same_pixels.py [--visible] A.png B.png"""
 import struct
 import sys
 import zlib
@@ -64,13 +65,20 @@ def rgba(path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    visible = args[:1] == ["--visible"]
+    if visible:
+        args = args[1:]
+    if len(args) != 2:
         raise SystemExit(__doc__)
-    (wa, ha, a), (wb, hb, b) = rgba(sys.argv[1]), rgba(sys.argv[2])
+    (wa, ha, a), (wb, hb, b) = rgba(args[0]), rgba(args[1])
     if (wa, ha) != (wb, hb):
         print(f"sizes differ: {wa}x{ha} and {wb}x{hb}")
         return 1
-    differing = [i // 4 for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4]]
+    def same(i):
+        return a[i:i + 4] == b[i:i + 4] or (visible and a[i + 3] == 0 and b[i + 3] == 0)
+
+    differing = [i // 4 for i in range(0, len(a), 4) if not same(i)]
     if differing:
         first = differing[0]
         print(f"{len(differing)} pixels differ, the first at ({first % wa}, {first // wa})")

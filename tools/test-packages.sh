@@ -5,6 +5,8 @@
 # there), and there:
 #   - shaderhost, from the PATH, gives the pixels this machine's build gives;
 #   - Debian's gegl finds sheenova:shader and gives the same pixels;
+#   - GIMP in batch mode gives them too: GIMP 2.10 (Debian 12) through the filter's procedure in
+#     Script-Fu, GIMP 3 (Debian 13) through the operation as a drawable filter in Python;
 #   - running the filter as root leaves the package's own folder as the package made it;
 #   - apt-get remove --purge leaves no file of the package behind.
 #   tools/test-packages.sh BUILD [RELEASE...]      (BUILD: this machine's build folder; default both releases)
@@ -26,15 +28,51 @@ for release in "$@"; do
     cp "$deb" "$work/"
     cp "$build/demo/Object.png" "$work/Object.png"
     "$build/bin/shaderhost" apply --style Gold "$work/Object.png" "$work/expected.png"
+    # GIMP in batch mode, with a profile of its own: the bridge's procedure where GIMP 2.10 is, the
+    # operation as a drawable filter where GIMP 3 is.
+    if [ "$release" = bookworm ]; then
+        echo "" >"$work/gimp-packages"
+        cat >"$work/gimp-run" <<'RUN'
+#!/bin/sh
+export GIMP2_DIRECTORY=/tmp/gimp-profile HOME=/tmp
+timeout 300 gimp-console-2.10 -i -d -f -n -c --batch-interpreter plug-in-script-fu-eval -b '
+(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "/trial/Object.png" "Object.png")))
+       (layer (car (gimp-image-get-active-layer image))))
+  (plug-in-sheenova-shader RUN-NONINTERACTIVE image layer "Gold" "")
+  (file-png-save2 RUN-NONINTERACTIVE image layer "/trial/gimp.png" "gimp.png" 0 9 0 0 0 0 0 0 1))' \
+    -b '(gimp-quit 0)'
+RUN
+    else
+        echo "python3-gi gir1.2-gimp-3.0" >"$work/gimp-packages"
+        cat >"$work/gimp-run" <<'RUN'
+#!/bin/sh
+export HOME=/tmp XDG_CONFIG_HOME=/tmp/gimp-profile
+cat >/tmp/shade.py <<'PY'
+from gi.repository import Gimp, Gio
+image = Gimp.file_load(Gimp.RunMode.NONINTERACTIVE, Gio.File.new_for_path("/trial/Object.png"))
+layer = image.get_layers()[0]
+shade = Gimp.DrawableFilter.new(layer, "sheenova:shader", "")
+shade.get_config().set_property("style", "Gold")
+shade.update()
+layer.append_filter(shade)
+layer.merge_filters()
+Gimp.file_save(Gimp.RunMode.NONINTERACTIVE, image, Gio.File.new_for_path("/trial/gimp.png"), None)
+PY
+timeout 300 gimp-console-3.0 -i --quit --batch-interpreter=python-fu-eval -b 'exec(open("/tmp/shade.py").read())'
+RUN
+    fi
+    chmod +x "$work/gimp-run"
     "$top/tools/release-system.sh" run "$release" base "$top/build-dist/$release/root" \
         --bind "$work:/trial" -- /bin/sh -e -c '
-        apt-get update -q >/dev/null
-        apt-get install -y -q --no-install-recommends /trial/sheenova-shader_*.deb gegl >/trial/install.log
+        apt-get update -q -o Acquire::Retries=3 >/dev/null
+        apt-get install -y -q -o Acquire::Retries=3 --no-install-recommends /trial/sheenova-shader_*.deb gegl \
+            gimp $(cat /trial/gimp-packages) >/trial/install.log
         dpkg -L sheenova-shader | sort >/trial/files
         find /usr/lib/sheenova-shader | sort >/trial/folder-before
         cd /tmp
         shaderhost apply --style Gold /trial/Object.png /trial/shaderhost.png
         gegl /trial/Object.png -o /trial/gegl.png -- sheenova:shader style=Gold 2>/trial/gegl.log
+        /trial/gimp-run >/trial/gimp.log 2>&1
         find /usr/lib/sheenova-shader | sort >/trial/folder-after
         apt-get remove --purge -y -q sheenova-shader >/trial/remove.log
         while read -r f; do
@@ -47,6 +85,7 @@ for release in "$@"; do
     }
     check python3 "$top/tools/same_pixels.py" "$work/expected.png" "$work/shaderhost.png"
     check python3 "$top/tools/same_pixels.py" "$work/expected.png" "$work/gegl.png"
+    check python3 "$top/tools/same_pixels.py" --visible "$work/expected.png" "$work/gimp.png"
     if ! cmp -s "$work/folder-before" "$work/folder-after"; then
         echo "running the filter as root changed the package's folder:"
         diff "$work/folder-before" "$work/folder-after" || true
