@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -398,6 +399,30 @@ TEST_F(CommandLine, WrittenFilesKeepTheirLinksModesAndReadOnlyMarks) {
     EXPECT_EQ(streamed, ReadFile(dir + "/real/run.txt"));
     struct stat st;
     EXPECT_TRUE(stat((dir + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+TEST_F(CommandLine, AFullDiskIsToldAsSuch) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs the superuser";
+    // A picture of noise, which no format packs into the one page the disk holds.
+    IMAGE noise;
+    noise.Create(256, 256, 24);
+    uint32_t seed = 1;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                noise.Pixel(y, x)[c] = uint8_t(seed >> 24);
+            }
+    ASSERT_EQ(SavePictureFile(kBin, dir + "/noise.png", noise, nullptr, 0, 0), 1);
+    mkdir((dir + "/small").c_str(), 0755);
+    const std::string command =
+        "cd '" + dir + "' && unshare -m sh -c 'mount -t tmpfs -o size=4k none small || exit 77; " +
+        "SHEENOVA_ROOT=root " + kBin + "/shaderhost apply noise.png small/out.png' 2>err";
+    const int raw = std::system(command.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status == 77) GTEST_SKIP() << "no small disk could be mounted here";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFile(dir + "/err"), "shaderhost: cannot write small/out.png: the disk is full\n");
 }
 
 // Dark, visible pixels of a picture beyond column `right` or row `bottom` (from the top).
