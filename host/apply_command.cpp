@@ -76,7 +76,7 @@ int WriteStyle(const std::string& path, const StyleParameters& style, std::strin
     std::string existing;
     if (platform::NonFileKind(path).empty() && !platform::ReadRegularFile(path, existing) &&
         errno != ENOENT) {
-        error = TextFailure(path, errno);
+        error = "cannot write " + path + ": it is there but cannot be read (" + std::strerror(errno) + ")";
         return kExitFailed;
     }
     if (!IsStyleFileText(existing)) existing.clear();
