@@ -296,18 +296,22 @@ TEST(StateFile, BesideAWritableModuleElseInTheUsersOwnDataFolder) {
 TEST(StateFile, ThumbnailCachesOfAFolderTheUserCannotWriteGoToTheUsersOwn) {
     platform::TestRoot root;
     const std::string module = root.Path() + "/usr/lib/sheenova-shader";
-    const std::string own = root.Path() + "/.local/share/sheenova-shader";
+    const std::string own = root.Path() + "/.local/share/sheenova-shader/thumbnails";
+    const std::string other = root.Path() + "/opt/sheenova-shader";
     ASSERT_TRUE(platform::MakeFolders(module + "/Texture"));
     EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture", true), module + "/Texture");
-    EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture", false), own + "/Texture");
-    EXPECT_EQ(ThumbnailCacheFolder(module + "/Foreground/", false), own + "/Foreground");
-    EXPECT_TRUE(std::filesystem::is_directory(own + "/Foreground")) << "made for the first write";
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture", false), own + module + "/Texture");
+    EXPECT_EQ(ThumbnailCacheFolder(other + "/Texture", false), own + other + "/Texture")
+        << "another installation's palette of the same name has its own cache";
+    EXPECT_EQ(ThumbnailCacheFolder(module + "/Foreground/", false), own + module + "/Foreground");
+    EXPECT_TRUE(std::filesystem::is_directory(own + module + "/Foreground")) << "made for the first write";
     EXPECT_EQ(ThumbnailCacheFolder("", false), "") << "no folder, no cache";
     EXPECT_EQ(ThumbnailCacheFolder(module + "/Texture"), module + "/Texture");
     chmod((module + "/Texture").c_str(), 0555);
     EXPECT_EQ(
-        AsOrdinaryUser(root.Path(),
-                       [&] { return ThumbnailCacheFolder(module + "/Texture") == own + "/Texture" ? 0 : 1; }),
+        AsOrdinaryUser(
+            root.Path(),
+            [&] { return ThumbnailCacheFolder(module + "/Texture") == own + module + "/Texture" ? 0 : 1; }),
         0)
         << "a palette folder the user cannot write";
     chmod((module + "/Texture").c_str(), 0755);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/paths.h"
 #include "platform/system_folders.h"
@@ -42,11 +43,16 @@ std::string ThumbnailCacheFolder(const std::string& paletteFolder) {
 }
 
 std::string ThumbnailCacheFolder(const std::string& paletteFolder, bool paletteFolderWritable) {
-    std::string name = paletteFolder;
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back();
-    name = std::string(platform::FileNamePart(name));
-    // A folder without a name of its own ("" or "/") gets no cache folder of the user's.
-    if (name.empty()) return paletteFolder;
-    return FolderToWrite(paletteFolder, name, paletteFolderWritable);
+    if (paletteFolder.empty() || paletteFolderWritable) return paletteFolder;
+    // Keyed by the whole folder, so that two installations' palettes of one name never share a cache.
+    std::error_code failed;
+    std::filesystem::path whole =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(paletteFolder), failed);
+    if (failed) return paletteFolder;
+    std::string key = whole.lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    // A folder without a name of its own ("/") gets no cache folder of the user's.
+    if (key == "/") return paletteFolder;
+    return FolderToWrite(paletteFolder, "thumbnails" + key, false);
 }

@@ -12,7 +12,8 @@ std::string StateFilePath(const std::string& moduleFolder);
 std::string StateFilePath(const std::string& moduleFolder, bool moduleFolderWritable);
 
 // The folder an image palette of `paletteFolder` keeps its thumbnail caches in: that folder itself, or,
-// when this user cannot write it, the folder of the same name in the user's own data folder, so that
-// the thumbnails are not made again at every start.
+// when this user cannot write it, "thumbnails" followed by the folder's whole path in the user's own
+// data folder, so that the thumbnails are not made again at every start and two installations never
+// show each other's.
 std::string ThumbnailCacheFolder(const std::string& paletteFolder);
 std::string ThumbnailCacheFolder(const std::string& paletteFolder, bool paletteFolderWritable);

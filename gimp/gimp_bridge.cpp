@@ -54,8 +54,8 @@ void Query() {
     const std::string help =
         "Turns the selection (or, with nothing selected, the layer's transparency) into a relief and "
         "shades it with material, texture, environment, two lights and cast shadows. Interactive runs "
-        "show the filter's editor; runs with last values repeat the last style. Only the selection's "
-        "bounds change.";
+        "show the filter's editor; runs with last values repeat the last style. Only selected pixels "
+        "change; every other pixel keeps its value at the image's precision.";
     gimp_install_procedure(kProcedure, blurb.c_str(), help.c_str(), title.c_str(), title.c_str(), "2026",
                            name.c_str(), "RGB*", GIMP_PLUGIN, G_N_ELEMENTS(parameters), 0, parameters,
                            nullptr);
@@ -108,8 +108,11 @@ GimpPDBStatusType Shade(gint nparams, const GimpParam* param, std::string& error
             if (!ScriptStyle(moduleFolder, style ? style : "", settings ? settings : "", run.items, warnings,
                              error))
                 return GIMP_PDB_CALLING_ERROR;
-            for (const std::string& warning : warnings)
+            // On standard error for batch runs, and in GIMP's message console for the user.
+            for (const std::string& warning : warnings) {
                 g_printerr("sheenova-shader: %s\n", warning.c_str());
+                gimp_message(warning.c_str());
+            }
             break;
         }
         case GIMP_RUN_WITH_LAST_VALS:
@@ -128,7 +131,8 @@ GimpPDBStatusType Shade(gint nparams, const GimpParam* param, std::string& error
     LayerArea area;
     if (!ChangeableArea(drawable, area)) return GIMP_PDB_SUCCESS;  // the selection misses the layer
     HostPicture picture;
-    ReadLayer(image, drawable, picture);
+    LayerOriginal original;
+    ReadLayer(image, drawable, area, picture, original);
     gimp_progress_init(module.Text(kPiPropName).c_str());
     std::string kept;
     const int16_t result = RunFilter(module, picture, run, kept);
@@ -137,7 +141,7 @@ GimpPDBStatusType Shade(gint nparams, const GimpParam* param, std::string& error
         error = RunResultText(result) + "; the layer is unchanged";
         return GIMP_PDB_EXECUTION_ERROR;
     }
-    WriteLayer(image, drawable, picture, area);
+    WriteLayer(image, drawable, picture, original);
     Keep(kept);
     if (mode != GIMP_RUN_NONINTERACTIVE) gimp_displays_flush();
     return GIMP_PDB_SUCCESS;

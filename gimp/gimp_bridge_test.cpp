@@ -97,6 +97,23 @@ const char kScript[] = R"(
     (plug-in-sheenova-shader mode image (layer-of image) style settings)
     (export image out)
     (gimp-image-delete image)))
+(define (bytes-text v)
+  (apply string-append (map (lambda (b) (string-append " " (number->string b))) (vector->list v))))
+; A 32 x 32 white layer at `precision` with `corner` (the layer's own bytes) at (4, 4), shaded in an
+; elliptical selection whose bounds start there; the log gets the corner's bytes afterwards and whether
+; the centre changed.
+(define (shade-precision name precision corner settings)
+  (let* ((image (car (gimp-image-new-with-precision 32 32 RGB precision)))
+         (layer (car (gimp-layer-new image 32 32 RGB-IMAGE "layer" 100 LAYER-MODE-NORMAL))))
+    (gimp-image-insert-layer image layer 0 0)
+    (gimp-drawable-fill layer FILL-WHITE)
+    (gimp-drawable-set-pixel layer 4 4 (vector-length corner) corner)
+    (gimp-image-select-ellipse image CHANNEL-OP-REPLACE 4 4 24 24)
+    (let ((centre (cadr (gimp-drawable-get-pixel layer 16 16))))
+      (plug-in-sheenova-shader RUN-NONINTERACTIVE image layer "gold" settings)
+      (gimp-message (string-append "precision " name ":" (bytes-text (cadr (gimp-drawable-get-pixel layer 4 4)))
+        (if (equal? centre (cadr (gimp-drawable-get-pixel layer 16 16))) " same" " shaded"))))
+    (gimp-image-delete image)))
 )";
 
 class GimpBridge : public testing::Test {
@@ -159,6 +176,11 @@ class GimpBridge : public testing::Test {
             load +
                 "(let ((image (vector-ref (cadr (gimp-image-list)) 0)))"
                 " (export image \"disc-missing.png\") (gimp-image-delete image))",
+            // 0x1234 in 16 bits and 2.0 in floats: values an 8-bit read cannot hold.
+            load +
+                "(shade-precision \"u8\" PRECISION-U8-GAMMA (vector 18 52 86) \"Height=500\")"
+                "(shade-precision \"u16\" PRECISION-U16-GAMMA (vector 52 18 52 18 52 18) \"\")"
+                "(shade-precision \"float\" PRECISION-FLOAT-LINEAR (vector 0 0 0 64 0 0 0 64 0 0 0 64) \"\")",
             "(gimp-quit 0)",
         };
         std::string command =
@@ -249,6 +271,20 @@ TEST_F(GimpBridge, MissingStyleIsOneClearErrorAndTheLayerIsUnchanged) {
     ASSERT_NE(at, std::string::npos) << gimpLog;
     const std::string line = gimpLog.substr(at, gimpLog.find('\n', at) - at);
     EXPECT_NE(line.find("NoSuchStyle"), std::string::npos) << line;
+}
+
+TEST_F(GimpBridge, PixelsTheFilterLeavesKeepTheirValueAtTheLayersPrecision) {
+    // The corner of the ellipse's bounds is not selected: its bytes come back as they were set.
+    for (const std::string expected :
+         {"precision u8: 18 52 86 shaded", "precision u16: 52 18 52 18 52 18 shaded",
+          "precision float: 0 0 0 64 0 0 0 64 0 0 0 64 shaded"})
+        EXPECT_NE(gimpLog.find(expected), std::string::npos) << expected << "\n" << gimpLog;
+}
+
+TEST_F(GimpBridge, WarningsReachGimpsMessagesAsWellAsStandardError) {
+    const std::string warning = "warning: Height=500 is outside 1..100; 100 is used";
+    EXPECT_NE(gimpLog.find("sheenova-shader: " + warning), std::string::npos) << gimpLog;
+    EXPECT_NE(gimpLog.find("-Warning: " + warning), std::string::npos) << "GIMP's message\n" << gimpLog;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gimp/layer_pixels.h"
 
+#include <cstring>
+
 namespace {
 
 const Babl* PixelFormat(const HostPicture& picture) {
@@ -13,7 +15,8 @@ bool ChangeableArea(gint32 drawable, LayerArea& area) {
            area.width > 0 && area.height > 0;
 }
 
-void ReadLayer(gint32 image, gint32 drawable, HostPicture& picture) {
+void ReadLayer(gint32 image, gint32 drawable, const LayerArea& area, HostPicture& picture,
+               LayerOriginal& original) {
     picture.width = gimp_drawable_width(drawable);
     picture.height = gimp_drawable_height(drawable);
     picture.transparency = gimp_drawable_has_alpha(drawable);
@@ -23,7 +26,15 @@ void ReadLayer(gint32 image, gint32 drawable, HostPicture& picture) {
     GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
     gegl_buffer_get(buffer, &whole, 1.0, PixelFormat(picture), picture.pixels.data(), GEGL_AUTO_ROWSTRIDE,
                     GEGL_ABYSS_NONE);
+    original.format = gimp_drawable_get_format(drawable);
+    original.bytesPerPixel = babl_format_get_bytes_per_pixel(original.format);
+    original.area = area;
+    original.pixels.assign(std::size_t(area.width) * area.height * original.bytesPerPixel, 0);
+    const GeglRectangle rect{area.x, area.y, area.width, area.height};
+    gegl_buffer_get(buffer, &rect, 1.0, original.format, original.pixels.data(), GEGL_AUTO_ROWSTRIDE,
+                    GEGL_ABYSS_NONE);
     g_object_unref(buffer);
+    original.input = picture.pixels;
 
     picture.selection.clear();
     if (gimp_selection_is_empty(image)) return;
@@ -38,11 +49,35 @@ void ReadLayer(gint32 image, gint32 drawable, HostPicture& picture) {
     g_object_unref(mask);
 }
 
-void WriteLayer(gint32 image, gint32 drawable, const HostPicture& picture, const LayerArea& area) {
+void WriteLayer(gint32 image, gint32 drawable, const HostPicture& picture, const LayerOriginal& original) {
+    const LayerArea& area = original.area;
+    // The layer's own pixels, with the changed ones converted from the result run by run.
+    std::vector<uint8_t> pixels = original.pixels;
+    const Babl* fish = babl_fish(PixelFormat(picture), original.format);
+    const int planes = picture.planes, bpp = original.bytesPerPixel;
+    for (int y = 0; y < area.height; ++y) {
+        const int64_t row = int64_t(area.y + y) * picture.width;
+        auto changed = [&](int x) {
+            const int64_t at = row + area.x + x;
+            return std::memcmp(picture.pixels.data() + at * planes, original.input.data() + at * planes,
+                               std::size_t(planes)) != 0;
+        };
+        for (int x = 0; x < area.width;) {
+            if (!changed(x)) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < area.width && changed(end))
+                ++end;
+            babl_process(fish, picture.Pixel(area.x + x, area.y + y),
+                         pixels.data() + (std::size_t(y) * area.width + x) * bpp, end - x);
+            x = end;
+        }
+    }
     const GeglRectangle rect{area.x, area.y, area.width, area.height};
     GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
-    gegl_buffer_set(shadow, &rect, 0, PixelFormat(picture), picture.Pixel(area.x, area.y),
-                    static_cast<gint>(picture.RowBytes()));
+    gegl_buffer_set(shadow, &rect, 0, original.format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
     gegl_buffer_flush(shadow);
     g_object_unref(shadow);
 

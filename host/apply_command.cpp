@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
 #include "filter/state_file.h"
 #include "filter/style_fields.h"
@@ -13,6 +14,7 @@
 #include "host/descriptor_text.h"
 #include "host/diagnostics.h"
 #include "host/host_session.h"
+#include "host/output_targets.h"
 #include "host/picture_files.h"
 #include "host/plugin_module.h"
 #include "host/program_folder.h"
@@ -22,6 +24,7 @@
 #include "library/style_file.h"
 #include "platform/display.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/thread_count.h"
 
 namespace {
@@ -32,30 +35,10 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Written beside `path` first and renamed into place, like the output picture.
-bool WriteTextAtomically(const std::string& path, const std::string& text) {
-    std::string folder(platform::FolderPart(path));
-    if (folder.empty()) folder = path.starts_with('/') ? "/" : ".";
-    const std::string temporary = platform::JoinPath(
-        folder, ".~" + std::to_string(getpid()) + "." + std::string(platform::FileNamePart(path)));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
 // Checks a file target before any work is done: the reason it cannot be written, or empty.
 int CheckTarget(const std::string& path, bool picture, std::string& error) {
     if (path.empty()) return kExitDone;
-    const std::string why = WhyNotWritable(path);
+    const std::string why = WhyNotWritable(path, !picture);
     if (picture && why != "it is a folder" && !WritesFormatOf(path)) {
         const std::string extension = FormatName(path);
         error = "cannot write " + path + ": " +
@@ -69,20 +52,41 @@ int CheckTarget(const std::string& path, bool picture, std::string& error) {
     return kExitFailed;
 }
 
+// The reason a text target could not be written, from the pre-check's findings or the writer's errno.
+std::string TextFailure(const std::string& path, int reason) {
+    std::string why = WhyNotWritable(path, true);
+    if (why.empty())
+        why = reason == ENOSPC || reason == EDQUOT ? "the disk is full"
+              : reason == ENXIO                    ? "nothing reads from the pipe"
+                                                   : std::strerror(reason);
+    return "cannot write " + path + ": " + why;
+}
+
 int WriteRecord(const std::string& path, const DescriptorItems& items, std::string& error) {
     std::string text;
     if (!DescriptorToText(items, text, error)) return kExitFailed;
-    if (WriteTextAtomically(path, text)) return kExitDone;
-    const std::string why = WhyNotWritable(path);
-    error = "cannot write " + path + (why.empty() ? "" : ": " + why);
+    if (WriteTextOutput(path, text)) return kExitDone;
+    error = TextFailure(path, errno);
     return kExitFailed;
 }
 
+// An existing style file keeps its other lines; anything else (a picture given by mistake, a pipe) is
+// written as a new style file whole.
 int WriteStyle(const std::string& path, const StyleParameters& style, std::string& error) {
-    if (SaveStyleFile(path, style)) return kExitDone;
-    std::string why = WhyNotWritable(path);
-    if (why.empty()) why = "it is there but cannot be read, or a path in the style does not fit on one line";
-    error = "cannot write " + path + ": " + why;
+    std::string existing;
+    if (platform::NonFileKind(path).empty() && !platform::ReadRegularFile(path, existing) &&
+        errno != ENOENT) {
+        error = "cannot write " + path + ": it is there but cannot be read (" + std::strerror(errno) + ")";
+        return kExitFailed;
+    }
+    if (!IsStyleFileText(existing)) existing.clear();
+    std::string text;
+    if (!StyleFileText(existing, style, text)) {
+        error = "cannot write " + path + ": a path in the style does not fit on one line";
+        return kExitFailed;
+    }
+    if (WriteTextOutput(path, text)) return kExitDone;
+    error = TextFailure(path, errno);
     return kExitFailed;
 }
 
@@ -115,6 +119,11 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     for (const auto& [path, picture] :
          {std::pair{line.output, true}, {line.record, false}, {line.saveStyle, false}})
         if (int status = CheckTarget(path, picture, error); status != kExitDone) return status;
+    if (!TargetsDistinct(
+            {{line.input, "the input"}, {line.selection, "the selection"}},
+            {{line.output, "the output"}, {line.record, "--record"}, {line.saveStyle, "--save-style"}},
+            error))
+        return kExitUsage;
     Colour background;
     if (!line.background.empty() && !ParseColour(line.background, background, error)) return kExitUsage;
 

@@ -2,8 +2,10 @@
 // what it prints, and whether the output picture is there afterwards.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +57,13 @@ class CommandLine : public ShaderHost {
         WriteFile(dir + "/partial.txt", "# two keys only\npMhe long 40\npLsd long 30\n");
         WriteFile(dir + "/odd.txt", "pMhe long 40\nzzzz long 1\n");
         WriteFile(dir + "/broken.txt", "pMhe long 40\nnot a line\n");
+        // Cut inside "pMle long 100".
+        WriteFile(dir + "/cut.txt", "pMhe long 40\npMle long 10");
+        WriteFile(dir + "/readonly.as", "[MODEL]\r\nHeight=40\r\n");
+        chmod((dir + "/readonly.as").c_str(), 0444);
+        mkfifo((dir + "/fifo").c_str(), 0600);
+        symlink("/dev/zero", (dir + "/zero.as").c_str());
+        symlink("in.png", (dir + "/in-link.png").c_str());
     }
 };
 
@@ -153,6 +162,46 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
          "cannot write {dir}/none/run.txt: the folder {dir}/none does not exist", Output::None},
         {"style target checked before shading", "apply --save-style {dir}/none/my.as {in} {out.png}", 1,
          "cannot write {dir}/none/my.as: the folder {dir}/none does not exist", Output::None},
+        {"style target that is read-only", "apply --save-style {dir}/readonly.as {in} {out.png}", 1,
+         "cannot write {dir}/readonly.as: the file is read-only", Output::None},
+        {"output name as long as a name may be", "apply {in} {dir}/" + std::string(251, 'n') + ".png", 0, "",
+         Output::None},
+        {"record name as long as a name may be",
+         "apply --record {dir}/" + std::string(251, 'r') + ".txt {in} {out.png}", 0, "", Output::Written},
+        {"output name longer than the folder takes", "apply {in} {dir}/" + std::string(252, 'n') + ".png", 1,
+         "cannot write {dir}/" + std::string(252, 'n') +
+             ".png: the name is 256 bytes long, the folder takes at most 255",
+         Output::None},
+
+        // Targets that are the same file as each other or as an input.
+        {"record naming the output", "apply --record {keep} {in} {keep}", 2,
+         "cannot write {dir}/keep.png (--record): it is the same file as {dir}/keep.png (the output)",
+         Output::Kept},
+        {"record naming the input", "apply --record {in} {in} {out.png}", 2,
+         "cannot write {dir}/in.png (--record): it is the same file as {dir}/in.png (the input)",
+         Output::None},
+        {"output reaching the input through a link", "apply {in} {dir}/in-link.png", 2,
+         "cannot write {dir}/in-link.png (the output): it is the same file as {dir}/in.png (the input)",
+         Output::None},
+        {"style and record naming one new file",
+         "apply --record {dir}/r.txt --save-style {dir}/r.txt {in} {out.png}", 2,
+         "cannot write {dir}/r.txt (--save-style): it is the same file as {dir}/r.txt (--record)",
+         Output::None},
+
+        // Pipes and devices are never waited on, read without end or replaced.
+        {"input that is a pipe", "apply {dir}/fifo {keep}", 1,
+         "cannot read {dir}/fifo: it is a pipe, not a file", Output::Kept},
+        {"input that is a device", "apply /dev/zero {keep}", 1,
+         "cannot read /dev/zero: it is a device, not a file", Output::Kept},
+        {"texture that is a pipe", "apply --set PathTexture={dir}/fifo {in} {out.png}", 0,
+         "warning: the texture {dir}/fifo (from --set PathTexture) cannot be read: it is a pipe, not a file",
+         Output::Written},
+        {"replay from a pipe", "apply --replay {dir}/fifo {in} {out.png}", 1,
+         "cannot read {dir}/fifo: it is a pipe, not a file", Output::None},
+        {"style into a pipe nobody reads", "apply --save-style {dir}/fifo {in} {out.png}", 1,
+         "cannot write {dir}/fifo: nothing reads from the pipe", Output::Written},
+        {"style through a link to a device", "apply --save-style {dir}/zero.as {in} {out.png}", 0, "",
+         Output::Written},
 
         // Transparency into formats without it.
         {"transparency to JPEG", "apply {in} {out.jpg}", 0,
@@ -183,6 +232,8 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
          "warning: odd.txt: 'zzzz' is not a style key; it is left out", Output::Written},
         {"replay that is not a descriptor", "apply --replay broken.txt {in} {out.png}", 1,
          "broken.txt: line 2: expected KEY TYPE VALUE", Output::None},
+        {"replay cut short", "apply --replay cut.txt {in} {out.png}", 1,
+         "cut.txt: line 2: the file ends inside this line (it was cut short)", Output::None},
         {"replay with a style and a --set",
          "apply --style Gold --replay partial.txt --set Height=20 {in} "
          "{out.png}",
@@ -274,7 +325,104 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
         }
     }
     // No temporary file is left behind.
-    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "' | grep '^\\.~')\"").c_str()), 0);
+    EXPECT_EQ(
+        std::system(("test -z \"$(ls -A '" + dir + "' | grep -e '^\\.~' -e '^\\.sheenova-')\"").c_str()), 0);
+    struct stat st;
+    EXPECT_TRUE(lstat((dir + "/zero.as").c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link is kept";
+    EXPECT_EQ(ReadFile(dir + "/readonly.as"), "[MODEL]\r\nHeight=40\r\n");
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST_F(CommandLine, WrittenFilesKeepTheirLinksModesAndReadOnlyMarks) {
+    const std::string in = dir + "/in.png";
+    // Each target a link to a file of mode 0600 elsewhere: the link stays, the file is written and keeps
+    // its mode.
+    mkdir((dir + "/real").c_str(), 0755);
+    for (const char* name : {"out.png", "run.txt", "my.as"}) {
+        WriteFile(dir + "/real/" + name, "old");
+        chmod((dir + "/real/" + name).c_str(), 0600);
+        symlink(("real/" + std::string(name)).c_str(), (dir + "/" + name).c_str());
+    }
+    Outcome o = Run("apply --record run.txt --save-style my.as " + in + " out.png");
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"out.png", "run.txt", "my.as"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsLink(dir + "/" + name));
+        EXPECT_EQ(Mode(dir + "/real/" + name), 0600u);
+        EXPECT_NE(ReadFile(dir + "/real/" + name), "old");
+    }
+    EXPECT_EQ(PixelAt(dir + "/real/out.png", 0, 0)[3], 0);
+    EXPECT_EQ(ReadFile(dir + "/real/run.txt").rfind("# shaderhost descriptor", 0), 0u);
+
+    // A read-only picture is refused before shading, by the superuser too.
+    chmod((dir + "/real/out.png").c_str(), 0444);
+    const std::string before = ReadFile(dir + "/real/out.png");
+    o = Run("apply --set Height=50 " + in + " out.png");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("cannot write out.png: the file is read-only"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(dir + "/real/out.png"), before);
+
+    // A style saved over a picture makes a style file of it whole; over a style file it keeps the
+    // file's other lines.
+    WriteFile(dir + "/style.as", "[NOTES]\r\nWho=me\r\n[MODEL]\r\nHeight=7\r\n");
+    o = Run("apply --save-style keep.png --set Height=40 --style style.as " + in + " out2.png");
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = Run("apply --save-style style.as --set Height=40 " + in + " out3.png");
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"keep.png", "style.as"}) {
+        const std::string text = ReadFile(dir + "/" + name);
+        EXPECT_EQ(text.find("keep me"), std::string::npos) << name;
+        EXPECT_NE(text.find("\r\nHeight=40\r\n"), std::string::npos) << name << "\n" << text;
+    }
+    EXPECT_EQ(ReadFile(dir + "/keep.png").rfind("[SYSTEM]", 0), 0u);
+    EXPECT_EQ(ReadFile(dir + "/style.as").rfind("[NOTES]\r\nWho=me\r\n", 0), 0u);
+
+    // A pipe that is read takes the record as a stream and stays a pipe.
+    const int reader = open((dir + "/fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    o = Run("apply --record fifo " + in + " out4.png");
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::string streamed(65536, '\0');
+    const ssize_t got = read(reader, streamed.data(), streamed.size());
+    close(reader);
+    ASSERT_GT(got, 0);
+    streamed.resize(std::size_t(got));
+    EXPECT_EQ(streamed, ReadFile(dir + "/real/run.txt"));
+    struct stat st;
+    EXPECT_TRUE(stat((dir + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+TEST_F(CommandLine, AFullDiskIsToldAsSuch) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs the superuser";
+    // A picture of noise, which no format packs into the one page the disk holds.
+    IMAGE noise;
+    noise.Create(256, 256, 24);
+    uint32_t seed = 1;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                noise.Pixel(y, x)[c] = uint8_t(seed >> 24);
+            }
+    ASSERT_EQ(SavePictureFile(kBin, dir + "/noise.png", noise, nullptr, 0, 0), 1);
+    mkdir((dir + "/small").c_str(), 0755);
+    const std::string command =
+        "cd '" + dir + "' && unshare -m sh -c 'mount -t tmpfs -o size=4k none small || exit 77; " +
+        "SHEENOVA_ROOT=root " + kBin + "/shaderhost apply noise.png small/out.png' 2>err";
+    const int raw = std::system(command.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (status == 77) GTEST_SKIP() << "no small disk could be mounted here";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFile(dir + "/err"), "shaderhost: cannot write small/out.png: the disk is full\n");
 }
 
 // Dark, visible pixels of a picture beyond column `right` or row `bottom` (from the top).

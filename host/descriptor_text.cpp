@@ -1,5 +1,6 @@
 #include "host/descriptor_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,12 @@ bool DescriptorToText(const DescriptorItems& items, std::string& text, std::stri
 
 bool DescriptorFromText(const std::string& text, DescriptorItems& items, std::string& error) {
     items.clear();
+    // Every line is written with its newline: a last line without one was cut off, and its value with it.
+    if (!text.empty() && text.back() != '\n') {
+        error = "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) +
+                ": the file ends inside this line (it was cut short)";
+        return false;
+    }
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

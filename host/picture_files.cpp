@@ -16,8 +16,10 @@
 #include "engine/image.h"
 #include "engine/rastra_loader.h"
 #include "host/row_bands.h"
+#include "platform/file_replace.h"
 #include "platform/memory_map.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -45,17 +47,22 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool DiskFull(const std::string& folder) {
+// True when the disk holding `file` has less room left than the picture's raw bytes, which no
+// written format needs more of: a writer that failed there ran out of room.
+bool NoRoomFor(const std::string& file, const HostPicture& picture) {
     struct statvfs vfs;
-    return statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0;
+    const std::string folder(platform::FolderPart(file));
+    return statvfs(folder.empty() ? "." : folder.c_str(), &vfs) == 0 &&
+           uint64_t(vfs.f_bavail) * vfs.f_frsize < uint64_t(picture.RowBytes()) * picture.height + 65536;
 }
 
 // The loader fails on a missing library, an unreadable file and a picture it cannot hold alike.
 bool Load(const std::string& libraryFolder, const std::string& path, IMAGE& colour, IMAGE* mask, int& loaded,
           std::string& error) {
     if (!IsFile(path) || access(path.c_str(), R_OK) != 0) {
+        const std::string kind = platform::NonFileKind(path);
         error = "cannot read " + path + ": " +
-                (IsFolder(path) ? "it is a folder"
+                (!kind.empty()  ? "it is " + kind + ", not a file"
                  : IsFile(path) ? "no permission to read it"
                                 : "no such file");
         return false;
@@ -161,14 +168,9 @@ bool ReadSelection(const std::string& libraryFolder, const std::string& path, Ho
 
 bool WritePictureAtomically(const std::string& libraryFolder, const std::string& path,
                             const HostPicture& picture, std::string& error) {
-    // The library tells the format by the extension, so the temporary name ends like the final one.
-    std::string folder(platform::FolderPart(path));
-    if (folder.empty()) folder = path.starts_with('/') ? "/" : ".";
-    const std::string temporary = platform::JoinPath(
-        folder, ".~" + std::to_string(getpid()) + "." + std::string(platform::FileNamePart(path)));
-    bool written = false;
+    bool written = false, diskFull = false;
+    IMAGE colour, mask;
     try {
-        IMAGE colour, mask;
         colour.Create(picture.width, picture.height, 24);
         if (picture.transparency) mask.Create(picture.width, picture.height, 8);
         const Rows bgr(colour), alpha(mask, picture.transparency);
@@ -185,22 +187,31 @@ bool WritePictureAtomically(const std::string& libraryFolder, const std::string&
                 }
             }
         });
-        written = SavePictureFile(libraryFolder, temporary, colour, picture.transparency ? &mask : nullptr, 0,
-                                  0) == 1;
+        // The library tells the format by the extension, so the temporary name ends like the final one.
+        const std::string suffix = "." + Extension(path);
+        written = platform::ReplaceFileWith(
+            path,
+            [&](const std::string& temporary) {
+                if (SavePictureFile(libraryFolder, temporary, colour, picture.transparency ? &mask : nullptr,
+                                    0, 0) == 1)
+                    return true;
+                // Told now: the library removes what it could not finish, which frees the space again.
+                diskFull = NoRoomFor(temporary, picture);
+                return false;
+            },
+            {.tempSuffix = suffix});
     } catch (...) {
         written = false;
     }
     if (!written) {
-        std::remove(temporary.c_str());
-        std::string why = WhyNotWritable(path);
-        if (why.empty()) why = DiskFull(folder) ? "the disk is full" : "the image library could not write it";
-        error = "cannot write " + path + ": " + why;
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int reason = errno;
-        std::remove(temporary.c_str());
-        error = "cannot write " + path + ": " + (reason == EISDIR ? "it is a folder" : std::strerror(reason));
+        std::string why = WhyNotWritable(path);
+        if (why.empty())
+            why = diskFull                 ? "the disk is full"
+                  : reason == EISDIR       ? "it is not a file"
+                  : reason == ENAMETOOLONG ? std::string(std::strerror(reason))
+                                           : "the image library could not write it";
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     return true;
@@ -226,11 +237,24 @@ std::string FormatName(const std::string& path) {
     return Extension(path);
 }
 
-std::string WhyNotWritable(const std::string& path) {
+std::string WhyNotWritable(const std::string& path, bool streams) {
     if (path.empty()) return "no file name";
     if (path.back() == '/' || IsFolder(path)) return "it is a folder";
-    std::string folder(platform::FolderPart(path));
-    if (folder.empty()) folder = path.starts_with('/') ? "/" : ".";
+    // A pipe or a terminal takes text as a stream; nothing else but a file is ever replaced.
+    if (const std::string kind = platform::NonFileKind(path); !kind.empty()) {
+        struct stat st;
+        const bool stream = stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+        if (!streams || !stream) return "it is " + kind + ", not a file";
+        return access(path.c_str(), W_OK) == 0 ? "" : "no permission to write to it";
+    }
+    std::string target;
+    // A circle of links is told as it is; a path that cannot be looked up is told by its folder below.
+    if (!platform::ResolveFileLinks(path, target)) {
+        if (errno == ELOOP) return std::strerror(errno);
+        target = path;
+    }
+    std::string folder(platform::FolderPart(target));
+    if (folder.empty()) folder = target.starts_with('/') ? "/" : ".";
     struct stat st;
     if (stat(folder.c_str(), &st) != 0) {
         const int reason = errno;
@@ -240,11 +264,23 @@ std::string WhyNotWritable(const std::string& path) {
         return folder + ": " + std::strerror(reason);
     }
     if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameBytes = platform::FileNamePart(target).size();
+    if (nameMax > 0 && nameBytes > std::size_t(nameMax))
+        return "the name is " + std::to_string(nameBytes) + " bytes long, the folder takes at most " +
+               std::to_string(nameMax);
+    // The file's own will first: a read-only file is kept, by the superuser too.
+    if (stat(target.c_str(), &st) == 0) {
+        if ((st.st_mode & 0222) == 0) return "the file is read-only";
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return "no permission to write it";
+    }
     // Tried for real, so that permissions, read-only disks and everything else are told as they are.
     const std::string probe = platform::JoinPath(folder, ".~" + std::to_string(getpid()) + ".probe");
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         const int reason = errno;
+        // A writable file in a folder that takes no new name is written in place.
+        if ((reason == EACCES || reason == EPERM) && access(target.c_str(), F_OK) == 0) return "";
         if (reason == EACCES || reason == EPERM) return "no permission to write in the folder " + folder;
         if (reason == EROFS) return "the folder " + folder + " is on a read-only disk";
         if (reason == ENOSPC || reason == EDQUOT) return "the disk is full";
@@ -272,32 +308,42 @@ bool PictureReadable(const std::string& libraryFolder, const std::string& path) 
 }
 
 int SampleBits(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file is looked at: a pipe given as the input must not hold the run here.
+    std::FILE* file = platform::OpenRegularStream(path);
+    if (!file) return 0;
     unsigned char head[32] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head) && in.gcount() < 8) return 0;
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(head, png, 8) == 0)
-        return in.gcount() > 24 && std::memcmp(head + 12, "IHDR", 4) == 0 ? head[24] : 0;
-    // Classic TIFF: the first directory's BitsPerSample (tag 258), the first sample's value.
-    const bool little = head[0] == 'I' && head[1] == 'I', big = head[0] == 'M' && head[1] == 'M';
-    if (!little && !big) return 0;
-    auto u16 = [&](const unsigned char* p) { return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; };
-    auto u32 = [&](const unsigned char* p) {
-        return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                      : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    const auto readAt = [&](long offset, unsigned char* bytes, std::size_t size) {
+        return std::fseek(file, offset, SEEK_SET) == 0 && std::fread(bytes, 1, size, file) == size;
     };
-    if (u16(head + 2) != 42) return 0;
-    unsigned char bytes[12];
-    in.clear();
-    in.seekg(u32(head + 4));
-    if (!in.read(reinterpret_cast<char*>(bytes), 2)) return 0;
-    const int entries = u16(bytes);
-    for (int i = 0; i < entries && in.read(reinterpret_cast<char*>(bytes), 12); ++i) {
-        if (u16(bytes) != 258) continue;
-        const uint32_t count = u32(bytes + 4);
-        if (count <= 2) return u16(bytes + 8);  // the values lie in the entry itself
-        in.seekg(u32(bytes + 8));
-        return in.read(reinterpret_cast<char*>(bytes), 2) ? u16(bytes) : 0;
-    }
-    return 1;  // no BitsPerSample: one bit a sample
+    const int bits = [&]() -> int {
+        if (got < 8) return 0;
+        static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (std::memcmp(head, png, 8) == 0)
+            return got > 24 && std::memcmp(head + 12, "IHDR", 4) == 0 ? head[24] : 0;
+        // Classic TIFF: the first directory's BitsPerSample (tag 258), the first sample's value.
+        const bool little = head[0] == 'I' && head[1] == 'I', big = head[0] == 'M' && head[1] == 'M';
+        if (!little && !big) return 0;
+        auto u16 = [&](const unsigned char* p) { return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; };
+        auto u32 = [&](const unsigned char* p) {
+            return little
+                       ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                       : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+        };
+        if (u16(head + 2) != 42) return 0;
+        unsigned char bytes[12];
+        long at = long(u32(head + 4));
+        if (!readAt(at, bytes, 2)) return 0;
+        const int entries = u16(bytes);
+        at += 2;
+        for (int i = 0; i < entries && readAt(at, bytes, 12); ++i, at += 12) {
+            if (u16(bytes) != 258) continue;
+            const uint32_t count = u32(bytes + 4);
+            if (count <= 2) return u16(bytes + 8);  // the values lie in the entry itself
+            return readAt(long(u32(bytes + 8)), bytes, 2) ? u16(bytes) : 0;
+        }
+        return 1;  // no BitsPerSample: one bit a sample
+    }();
+    std::fclose(file);
+    return bits;
 }

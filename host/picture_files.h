@@ -25,10 +25,12 @@ bool FormatKeepsTransparency(const std::string& path);
 // The format's name for messages ("JPEG"), from the extension.
 std::string FormatName(const std::string& path);
 
-// Why a file could not be written at `path` (replaced through a temporary file beside it), found by
-// trying: the folder missing, not a folder, no permission, read-only, `path` a folder. Empty when a file
-// can be made there.
-std::string WhyNotWritable(const std::string& path);
+// Why a file could not be written at `path` (replaced through a temporary file beside it, or in place
+// where its folder takes no new name), found by trying: the folder missing, not a folder, no
+// permission, read-only, a name too long, `path` a folder or something else that is not a file. With
+// `streams`, a pipe or a character device that may be written is fine (text is written to it as a
+// stream). Empty when the file can be written.
+std::string WhyNotWritable(const std::string& path, bool streams = false);
 
 // True when the image library can read the header of `path` as a picture.
 bool PictureReadable(const std::string& libraryFolder, const std::string& path);

@@ -19,6 +19,7 @@
 #include "library/style_file.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -32,17 +33,13 @@ std::string WhyNotReadable(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such file" : std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is " + platform::NonFileKind(path) + ", not a file";
     if (access(path.c_str(), R_OK) != 0) return "no permission to read it";
     return "it cannot be read";
 }
 
 bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
+    return platform::ReadRegularFile(path, text);
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -246,6 +243,12 @@ void CheckPicture(const StyleField& field, const StyleParameters& style, const s
     const std::string from = origin.empty() ? "" : " (from " + origin + ")";
     const std::string outcome = "the object is shaded without it";
     for (const std::string& place : places) {
+        if (const std::string kind = platform::NonFileKind(place); !kind.empty() && kind != "a folder") {
+            diagnostics.Warn(
+                "the " + label + " " + place + from + " cannot be read: it is " + kind + ", not a file",
+                outcome, commandLine);
+            return;
+        }
         if (!IsFile(place)) continue;
         if (access(place.c_str(), R_OK) != 0)
             diagnostics.Warn(

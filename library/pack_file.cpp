@@ -13,6 +13,7 @@
 
 #include "filter/strings.h"
 #include "platform/paths.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ bool PackBuilder::Write(const std::string& target) {
         Fail(kStringPackCannotMake, target);
         return false;
     }
+    const platform::RemovedOnInterrupt removed(temporary);
     const std::string header = PackHeaderBytes(styles, entries, total);
     bool ok = WriteAll(out, header.data(), header.size());
     for (const PackEntry& e : entries) {

@@ -428,7 +428,8 @@ TEST_F(PaletteTest, AFolderTheUserCannotWriteKeepsItsThumbnailsInTheUsersOwn) {
     InitTexture(palette);
     palette.Load(settings_, true);
     const std::string cache = palette.CachePath(1);
-    EXPECT_EQ(cache, root.Path() + "/.local/share/sheenova-shader/Texture/Thumbnail1.png");
+    EXPECT_EQ(cache, root.Path() + "/.local/share/sheenova-shader/thumbnails" +
+                         fs::weakly_canonical(textureDir_).string() + "/Thumbnail1.png");
     ASSERT_TRUE(fs::is_regular_file(cache));
     // The next start takes the thumbnail from there instead of reading the picture again.
     IMAGE green;

@@ -69,9 +69,10 @@ bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::s
     return true;
 }
 
-bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
-    platform::ProfileDocument file;
-    if (!file.LoadForUpdate(path)) return false;
+namespace {
+
+// Sets every style key in `file`; false when a path could not be stored.
+bool SetStyleKeys(platform::ProfileDocument& file, const StyleParameters& style) {
     bool ok = true;
     for (const StyleField& field : kStyleFields) {
         if (field.store != FieldStore::StyleFile) continue;
@@ -84,5 +85,31 @@ bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
         }
         file.SetString(field.section, field.key, value);
     }
+    return ok;
+}
+
+}  // namespace
+
+bool SaveStyleFile(const std::string& path, const StyleParameters& style) {
+    platform::ProfileDocument file;
+    if (!file.LoadForUpdate(path)) return false;
+    const bool ok = SetStyleKeys(file, style);
     return file.Save(path) && ok;
+}
+
+bool StyleFileText(const std::string& existing, const StyleParameters& style, std::string& text) {
+    platform::ProfileDocument file;
+    file.SetText(existing);
+    const bool ok = SetStyleKeys(file, style);
+    text = file.Text();
+    return ok;
+}
+
+bool IsStyleFileText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return false;
+    platform::ProfileDocument file;
+    file.SetText(text);
+    for (const StyleField& field : kStyleFields)
+        if (field.store == FieldStore::StyleFile && !file.KeyNames(field.section).empty()) return true;
+    return false;
 }

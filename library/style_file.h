@@ -28,3 +28,8 @@ bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::s
 // Writes every style key into `path`, keeping all other lines of an existing file. False when the
 // file could not be read or written, or a path could not be stored (a line break in it).
 bool SaveStyleFile(const std::string& path, const StyleParameters& style);
+// The text SaveStyleFile writes over `existing` (a file's text, or empty for a new file); false when a
+// path could not be stored (a line break in it), the other keys being set all the same.
+bool StyleFileText(const std::string& existing, const StyleParameters& style, std::string& text);
+// True when `text` reads as a style file: a profile with at least one of the style's sections.
+bool IsStyleFileText(const std::string& text);

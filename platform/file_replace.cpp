@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
+#include "platform/temporary_files.h"
 
 namespace platform {
 
@@ -91,7 +94,30 @@ bool ResolveFileLinks(const std::string& path, std::string& target) {
     return false;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
+namespace {
+
+// Fills the temporary file: through its descriptor, or by its name for writers that open it themselves.
+using Fill = std::function<bool(int fd, const std::string& temporary)>;
+
+// The contents a writer put in a file by its name, read back; for the in-place write.
+bool WrittenBytes(const Fill& fill, std::string_view suffix, std::string& bytes) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string temp =
+        JoinPath(folder && *folder ? folder : "/tmp", ".sheenova-XXXXXX" + std::string(suffix));
+    const int fd = mkostemps(temp.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd < 0) return false;
+    const RemovedOnInterrupt removed(temp);
+    bool ok = fill(fd, temp);
+    close(fd);
+    ok = ok && ReadRegularFile(temp, bytes);
+    const int saved = errno;
+    unlink(temp.c_str());
+    errno = saved;
+    return ok;
+}
+
+bool Replace(const std::string& path, const Fill& fill, std::string_view inPlaceBytes, bool byName,
+             const ReplaceOptions& options) {
     if (path.empty()) {
         errno = ENOENT;
         return false;
@@ -115,14 +141,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, const 
     }
 
     const std::string folder = FolderOf(target);
-    std::string temp = JoinPath(folder, std::string(options.tempPrefix) + "XXXXXX");
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp =
+        JoinPath(folder, std::string(options.tempPrefix) + "XXXXXX" + std::string(options.tempSuffix));
+    const int fd = mkostemps(temp.data(), int(options.tempSuffix.size()), O_CLOEXEC);
     if (fd < 0) {
         // A folder that takes no new name still lets its writable files be written.
-        if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
-        return false;
+        if (!exists || (errno != EACCES && errno != EPERM)) return false;
+        if (!byName) return WriteInPlace(target, inPlaceBytes);
+        std::string bytes;
+        return WrittenBytes(fill, options.tempSuffix, bytes) && WriteInPlace(target, bytes);
     }
-    bool ok = WriteAll(fd, bytes);
+    // An interrupted program leaves no temporary file behind.
+    const RemovedOnInterrupt removed(temp);
+    bool ok = fill(fd, temp);
     if (exists) {
         // The owner first (changing it clears set-id bits), then the permissions. Only a privileged
         // process may give the file back to its owner; anyone else keeps the file as their own.
@@ -146,6 +177,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, const 
     unlink(temp.c_str());
     errno = saved;
     return false;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, const ReplaceOptions& options) {
+    return Replace(
+        path, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes); }, bytes, false, options);
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
+                     const ReplaceOptions& options) {
+    return Replace(
+        path, [&write](int, const std::string& temporary) { return write(temporary); }, {}, true, options);
 }
 
 }  // namespace platform

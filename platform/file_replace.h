@@ -4,7 +4,8 @@
 //
 // The new contents go to a temporary file beside the file (a short name, so that a long file name still
 // leaves room for it), are flushed to disk and renamed over the file, and the rename is flushed too: a
-// crash leaves the old file or the new one, never half of one. On top of that:
+// crash leaves the old file or the new one, never half of one; a program stopped by SIGINT, SIGTERM or
+// SIGHUP removes the temporary file. On top of that:
 // - a file that exists but may not be written is refused: no write bit at all (the read-only mark, which
 //   holds for the superuser as well) or no write access for this process;
 // - a symbolic link is followed: the file it leads to is replaced and the link stays a link;
@@ -18,6 +19,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +30,20 @@ struct ReplaceOptions {
     std::string_view tempPrefix = ".sheenova-";
     // The permissions of a file that did not exist before.
     mode_t newFileMode = 0644;
+    // What the temporary name ends with (a writer that tells the format by the extension needs it).
+    std::string_view tempSuffix = "";
 };
 
 // Writes `bytes` as the whole contents of `path` by the rules above; false when the file was not
 // written (it is then as it was, except after a failed in-place write, which the disk refused midway).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, const ReplaceOptions& options = {});
+
+// The same for contents that a writer puts into a file by its name (an image library): `write` gets
+// the temporary file's path (which ends in options.tempSuffix) and returns whether it wrote the file
+// whole. Where no temporary file can be made beside the file, the writer writes one in $TMPDIR (or
+// /tmp) that is copied in place.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
+                     const ReplaceOptions& options = {});
 
 // The file a write of `path` changes: `path` with every symbolic link along the final name followed
 // (relative links resolved against the link's folder). A link that leads nowhere gives the missing

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "testdata/as_ordinary_user.h"
 #include "testdata/temp_folder.h"
 
@@ -162,10 +163,47 @@ TEST(FileReplace, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
         if (ReadFile(file) != "new text") return 14;
         if (!platform::ReplaceFileContents(file, std::string(100000, 'g'))) return 15;
         if (ReadFile(file) != std::string(100000, 'g')) return 16;
+        // A writer that makes the file by its name writes it elsewhere first.
+        const bool byName =
+            platform::ReplaceFileWith(file,
+                                      [&](const std::string& temporary) {
+                                          WriteFile(temporary, "by name");
+                                          return temporary.ends_with(".ini") && temporary.rfind(box, 0) != 0;
+                                      },
+                                      {.tempSuffix = ".ini"});
+        if (!byName || ReadFile(file) != "by name") return 17;
         return 0;
     });
     chmod(box.c_str(), 0755);
     EXPECT_EQ(result, 0);
+}
+
+TEST(FileReplace, AWriterByNameFillsATemporaryFileBesideTheFile) {
+    TempFolder folder;
+    const std::string file = folder / "picture.png", real = folder / "real.png";
+    WriteFile(real, "old");
+    chmod(real.c_str(), 0600);
+    symlink("real.png", file.c_str());
+    std::string used;
+    EXPECT_TRUE(platform::ReplaceFileWith(file,
+                                          [&](const std::string& temporary) {
+                                              used = temporary;
+                                              WriteFile(temporary, "new");
+                                              return true;
+                                          },
+                                          {.tempSuffix = ".png"}));
+    EXPECT_EQ(platform::FolderPart(used), folder.Path());
+    EXPECT_TRUE(used.ends_with(".png")) << used;
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_TRUE(S_ISLNK(ModeOf(file)));
+    EXPECT_EQ(ModeOf(real) & 07777, 0600u);
+    // A writer that fails leaves the file as it was and nothing beside it.
+    EXPECT_FALSE(platform::ReplaceFileWith(file, [](const std::string& temporary) {
+        WriteFile(temporary, "half");
+        return false;
+    }));
+    EXPECT_EQ(ReadFile(real), "new");
+    EXPECT_EQ(Entries(folder.Path()), 2u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "profile_file.h"
 
 #include "platform/file_replace.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,16 +78,10 @@ std::string TrimEnd(const std::string& s) {
 
 bool ProfileDocument::Load(const std::string& path) {
     SetText(std::string());
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // Only a regular file: a pipe would wait for a writer, a device might never end. A read error
+    // leaves only part of the file: nothing of it is taken.
     std::string text;
-    char chunk[65536];
-    ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0)
-        text.append(chunk, std::size_t(n));
-    close(fd);
-    // A read error leaves only part of the file: nothing of it is taken.
-    if (n < 0) return false;
+    if (!ReadRegularFile(path, text)) return false;
     SetText(text);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "rastra/formats.h"
 
 namespace rastra {
@@ -47,7 +48,7 @@ struct Channel {
 }  // namespace
 
 int ReadBmp(const char* path, Target& target) {
-    File file(std::fopen(path, "rb"));
+    File file(platform::OpenRegularStream(path));
     if (!file) return kOpenFailed;
     FILE* f = file.get();
     if (fseeko(f, 0, SEEK_END) != 0) return kBadFile;

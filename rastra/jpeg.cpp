@@ -8,6 +8,7 @@
 
 #include <jerror.h>
 
+#include "platform/regular_file.h"
 #include "rastra/formats.h"
 
 namespace rastra {
@@ -146,7 +147,7 @@ int Encode(jpeg_compress_struct& cinfo, ErrorManager& err, FILE* file, const Sou
 }  // namespace
 
 int ReadJpeg(const char* path, Target& target) {
-    File file(std::fopen(path, "rb"));
+    File file(platform::OpenRegularStream(path));
     if (!file) return kOpenFailed;
     jpeg_decompress_struct cinfo{};
     ErrorManager err;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/regular_file.h"
 #include "platform/thread_count.h"
 #include "rastra/formats.h"
 #include "rastra/png_image_data.h"
@@ -262,7 +263,7 @@ int Encode(png_structp png, png_infop info, const Source& source, std::vector<ui
 
 int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRows, bool wholeInflate) {
     const RelayPlan plan{relayPixels, batchRows, wholeInflate};
-    File file(std::fopen(path, "rb"));
+    File file(platform::OpenRegularStream(path));
     if (!file) return kOpenFailed;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png) return kNoMemory;

@@ -11,6 +11,9 @@
 namespace rastra {
 namespace {
 
+// The most bytes one byte of a deflate stream can inflate to.
+constexpr uint64_t kMostInflated = 1032;
+
 uint32_t Big32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
@@ -61,7 +64,11 @@ bool InflatePlainImageData(const uint8_t* chunks, size_t size, uint32_t rows, si
             std::memcmp(chunk.type, "IEND", 4) != 0 || chunk.length != 0)
             return false;
         if (rowBytes + 1 > SIZE_MAX / std::max<uint32_t>(rows, 1)) return false;
-        filtered.resize(size_t(rows) * (rowBytes + 1));
+        // Deflate expands at most about 1032 to 1: a picture its data cannot fill is not worth the
+        // zeroed buffer of its claimed size (libpng's row by row reading finds where the data ends).
+        const uint64_t claimed = uint64_t(rows) * (rowBytes + 1);
+        if (claimed / kMostInflated > stream.size()) return false;
+        filtered.resize(size_t(claimed));
     } catch (const std::bad_alloc&) {
         return false;
     }

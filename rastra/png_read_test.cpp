@@ -279,4 +279,19 @@ TEST(PngRead, OnlyPlainImageDataIsInflatedWhole) {
     }
 }
 
+TEST(PngRead, ImageDataTooSmallForItsClaimedSizeIsNotInflatedWhole) {
+    // A header may claim 16384 x 16384 colour pixels over a few bytes of data: deflate cannot inflate
+    // them that far, so no buffer of the claimed size is made for them.
+    const std::string chunks = Chunk("IDAT", Deflated(std::string(64, '\0'))) + Chunk("IEND", "");
+    std::vector<uint8_t> filtered;
+    EXPECT_FALSE(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(chunks.data()), chunks.size(),
+                                               16384, 16384 * 3, filtered));
+    EXPECT_EQ(filtered.capacity(), 0u);
+    // Data that could fill the picture is still inflated whole, right up to deflate's limit.
+    const std::string zeros(200000, '\0');
+    const std::string full = Chunk("IDAT", Deflated(zeros)) + Chunk("IEND", "");
+    EXPECT_TRUE(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(full.data()), full.size(),
+                                              1000, 199, filtered));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "rastra/formats.h"
 
 #define RASTRA_EXPORT extern "C" __attribute__((visibility("default")))
@@ -16,7 +17,7 @@ enum Format { kUnknown = 0, kBmp = 1, kPng = 2, kJpeg = 3, kTiff = 4 };
 
 int Sniff(const char* path) {
     if (!path) return kUnknown;
-    File file(std::fopen(path, "rb"));
+    File file(platform::OpenRegularStream(path));
     if (!file) return kUnknown;
     unsigned char b[8] = {};
     const size_t n = std::fread(b, 1, sizeof b, file.get());

@@ -3,11 +3,13 @@
 // (tiles, separate planes, CMYK, YCbCr, bilevel) goes through its RGBA reader. Written LZW-compressed
 // as grey, grey+alpha, palette, RGB or RGBA; libtiff's messages are silenced.
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "rastra/formats.h"
 
 namespace rastra {
@@ -30,7 +32,17 @@ TIFF* Open(const char* path, const char* mode) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(1) << 30);
-    TIFF* tif = TIFFOpenExt(path, mode, options);
+    TIFF* tif = nullptr;
+    if (mode[0] == 'r') {
+        // Only a regular file is read: a pipe or a device could hold the reader for good.
+        const int fd = platform::OpenRegularFile(path);
+        if (fd >= 0) {
+            tif = TIFFFdOpenExt(fd, path, mode, options);
+            if (!tif) close(fd);
+        }
+    } else {
+        tif = TIFFOpenExt(path, mode, options);
+    }
     TIFFOpenOptionsFree(options);
     return tif;
 }
