@@ -18,6 +18,13 @@ std::string Format(int id, const std::string& a) {
     return text;
 }
 
+// The entry's source path with the name it is stored under: what a packed style or theme names, so
+// that a restore points it at the entry's own copy.
+std::string StoredPath(const PackEntry& e) {
+    if (platform::FileNamePart(e.sourcePath) == e.storedName) return e.sourcePath;
+    return platform::JoinPath(std::string(platform::FolderPart(e.sourcePath)), e.storedName);
+}
+
 // Keeps the numbered paths of `section` whose resolved file is in the pack, resolved and renumbered;
 // the first `keepFirst` items stay whatever they are.
 void CutList(platform::ProfileDocument& theme, const char* section, const char* countKey, int keepFirst,
@@ -30,8 +37,8 @@ void CutList(platform::ProfileDocument& theme, const char* section, const char* 
             kept.push_back(path);
             continue;
         }
-        const std::string resolved = builder.Resolve(path, defaultFolder);
-        if (!resolved.empty() && builder.Holds(resolved)) kept.push_back(resolved);
+        if (const PackEntry* e = builder.Find(builder.Resolve(path, defaultFolder)))
+            kept.push_back(StoredPath(*e));
     }
     theme.SetString(section, countKey, std::to_string(kept.size()));
     for (std::size_t i = 0; i < kept.size(); ++i)
@@ -71,6 +78,20 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
         const std::string environment = doc.GetString("FOREGROUND", "Filename", "");
         if (!texture.empty()) builder.AddPackEntry(texture, s.textureFolder);
         if (!environment.empty()) builder.AddPackEntry(environment, s.foregroundFolder);
+        // A picture stored under another name than its own (its name was taken in the pack) is named
+        // so in the packed style.
+        bool repointed = false;
+        const std::pair<const char*, const std::string*> pictures[] = {{"TEXTURE", &s.textureFolder},
+                                                                       {"FOREGROUND", &s.foregroundFolder}};
+        for (const auto& [section, folder] : pictures) {
+            const std::string value = doc.GetString(section, "Filename", "");
+            if (value.empty()) continue;
+            const PackEntry* e = builder.Find(builder.Resolve(value, *folder));
+            if (!e || platform::FileNamePart(value) == e->storedName) continue;
+            doc.SetString(section, "Filename", platform::Quoted(StoredPath(*e)));
+            repointed = true;
+        }
+        if (repointed) builder.Replace(before, doc.Text());
         ++builder.styles;
     }
     if (scope == kBackupComplete) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ class PackBuilder {
   public:
     // Adds the file at `path`. A path that names no file is looked for by its file name in the work
     // folder, then in `defaultFolder`. With `asTheme` the stored name is `packPath`'s file name with the
-    // theme file's extension. A file already in the pack is skipped without a word. Failures become
-    // lines of `errors` (the message and the path); false then.
+    // theme file's extension. A file already in the pack is skipped without a word. A stored name that
+    // an earlier entry has (letters compared without regard to case) gets "-2", "-3", ... before its
+    // extension, so that every entry restores to a file of its own. Failures become lines of `errors`
+    // (the message and the path); false then.
     bool AddPackEntry(const std::string& path, const std::string& defaultFolder, bool asTheme = false);
     // Where a path of a style or list resolves to (the rules of AddPackEntry); empty when nowhere.
     std::string Resolve(const std::string& path, const std::string& defaultFolder) const;
@@ -52,6 +55,11 @@ class PackBuilder {
     bool Write(const std::string& packPath);
     // True when `path` is the source of an entry (letters compared without regard to case).
     bool Holds(const std::string& path) const;
+    // The entry whose source is `path`, or null.
+    const PackEntry* Find(const std::string& path) const;
+    // Packs `text` in place of the file of entry `i` (a style pointed at the stored names of its
+    // pictures).
+    void Replace(std::size_t i, const std::string& text);
 
     std::string workFolder;  // the work folder, searched before the default folder
     std::string packPath;    // the pack the theme entry is named after
@@ -62,6 +70,8 @@ class PackBuilder {
 
   private:
     void Fail(int stringId, const std::string& path);
+
+    std::map<std::size_t, std::string> replaced_;  // entry index, the bytes packed for it
 };
 
 // A pack opened for restoring: the header read and checked.

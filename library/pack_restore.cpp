@@ -160,7 +160,9 @@ RestoreResult RestorePack(PackReader& pack, const std::string& into, const AskCl
         }
         bool readable = false;
         if (SameAsEntry(pack, i, target, readable)) {
-            restored[i] = target;
+            // The file there is the user's own: it is left as it is. A theme found so is still the
+            // one the palettes load.
+            if (Lower(ExtensionOf(stored)) == "ass") result.themePath = target;
             continue;
         }
         if (!readable || sticky == Sticky::Abort) continue;
