@@ -26,7 +26,19 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_EQ(ReadFile(dir + "/restored/Granite.png"), "mine");
     o = Run("pack restore s.asz restored --rename");
     EXPECT_NE(o.out.find("Granite.png as Granite-2.png"), std::string::npos) << o.out;
-    EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite-2.png"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir + "/restored/Granite-2.png"), ReadFile(kBin + "/Texture/Granite.png"));
+    // Stone.as was there already (the same but for its paths): it is left as it is, naming Granite.png.
+    EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite.png\""), std::string::npos);
+}
+
+TEST_F(PackCommand, MoreStylesThanAPackHoldsAreRefused) {
+    std::string names;
+    for (int i = 0; i < 52; ++i)
+        names += " " + kBin + "/Style/Gold.as";
+    const Outcome o = Run("pack backup s.asz --styles" + names);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "shaderhost: s.asz: a pack holds at most 51 styles, 52 were given\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.asz"));
 }
 
 TEST_F(PackCommand, ARefusedPackIsOneLineNamingTheFileAndTheReason) {

@@ -1,7 +1,6 @@
 #include "library/pack_backup.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "filter/strings.h"
 #include "platform/paths.h"
@@ -61,8 +60,10 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     builder = PackBuilder{};
     builder.workFolder = s.workFolder;
     builder.packPath = packPath;
+    // The theme is made in memory and packed from there: the Style folder may not be writable, and
+    // a file left there by an earlier run must not be taken for this one's. The pack records it as
+    // coming from the Style folder's "temp.ass", the name it always had.
     const std::string theme = platform::JoinPath(s.styleFolder, "temp.ass");
-    std::ofstream(theme, std::ios::binary | std::ios::trunc).flush();
 
     if (s.styles.Count() == 0) builder.errors.push_back(FilterString(kStringNoStyles));
     for (int i = 0; i < s.styles.Count(); ++i) {
@@ -103,7 +104,7 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     }
     if (!builder.errors.empty()) return false;
 
-    // The theme is a scratch file the pack copies: built in memory from the three lists and written once.
+    // The theme: built from the three lists, cut down to what the pack holds.
     platform::ProfileDocument doc;
     AddList(doc, s.styles, "STYLE", "NumItem");
     AddList(doc, s.textures, "TEXTURE", "NumImage");
@@ -112,8 +113,7 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     CutList(doc, "TEXTURE", "NumImage", 1, s.textures.MaxCount(), builder, s.textureFolder);
     CutList(doc, "FOREGROUND", "NumImage", 1, s.environments.MaxCount(), builder, s.foregroundFolder);
     doc.SetString("STYLE", "IndexItem", std::to_string(std::max(s.styles.Current(), s.styles.MinCount())));
-    std::ofstream(theme, std::ios::binary | std::ios::trunc) << doc.Text();
-    builder.AddPackEntry(theme, s.styleFolder, true);
+    builder.AddThemeText(theme, doc.Text());
     return builder.errors.empty();
 }
 

@@ -194,13 +194,7 @@ bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defau
     if (Holds(resolved)) return true;
     std::string stored(platform::FileNamePart(resolved));
     if (resolved.find('/') == std::string::npos) return false;
-    if (asTheme) {
-        const std::string packName(platform::FileNamePart(packPath));
-        const std::size_t dot = packName.rfind('.');
-        const std::string themeExtension = ExtensionOf(stored);
-        if (dot == std::string::npos || themeExtension.empty()) return false;
-        stored = packName.substr(0, dot) + themeExtension;
-    }
+    if (asTheme && (stored = ThemeName(stored)).empty()) return false;
     stored = UniqueName(entries, stored);
     std::ifstream in(resolved, std::ios::binary);
     const int64_t size = FileSize(resolved);
@@ -210,6 +204,23 @@ bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defau
     }
     entries.push_back({resolved, stored, size});
     total += size;
+    return true;
+}
+
+std::string PackBuilder::ThemeName(const std::string& themeFile) const {
+    const std::string packName(platform::FileNamePart(packPath));
+    const std::size_t dot = packName.rfind('.');
+    const std::string themeExtension = ExtensionOf(themeFile);
+    if (dot == std::string::npos || themeExtension.empty()) return {};
+    return packName.substr(0, dot) + themeExtension;
+}
+
+bool PackBuilder::AddThemeText(const std::string& sourcePath, const std::string& text) {
+    if (entries.size() >= kPackMaxFiles) return false;
+    const std::string stored = ThemeName(std::string(platform::FileNamePart(sourcePath)));
+    if (stored.empty()) return false;
+    entries.push_back({sourcePath, UniqueName(entries, stored), 0});
+    Replace(entries.size() - 1, text);
     return true;
 }
 

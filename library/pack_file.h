@@ -49,6 +49,10 @@ class PackBuilder {
     // extension, so that every entry restores to a file of its own. Failures become lines of `errors`
     // (the message and the path); false then.
     bool AddPackEntry(const std::string& path, const std::string& defaultFolder, bool asTheme = false);
+    // Adds the pack's theme from memory: `text` is packed under the theme's stored name (as AddPackEntry
+    // with `asTheme` names it) with `sourcePath` recorded as its source. False when the pack is full or
+    // has no name to take the theme's from.
+    bool AddThemeText(const std::string& sourcePath, const std::string& text);
     // Where a path of a style or list resolves to (the rules of AddPackEntry); empty when nowhere.
     std::string Resolve(const std::string& path, const std::string& defaultFolder) const;
     // Writes header and data; false with a line in `errors` when the pack could not be made.
@@ -70,6 +74,9 @@ class PackBuilder {
 
   private:
     void Fail(int stringId, const std::string& path);
+    // The theme's stored name: the pack's file name with the theme file's extension; empty when either
+    // has none.
+    std::string ThemeName(const std::string& themeFile) const;
 
     std::map<std::size_t, std::string> replaced_;  // entry index, the bytes packed for it
 };

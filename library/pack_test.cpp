@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "library/image_palette.h"
@@ -247,6 +249,42 @@ TEST_F(PackFixture, TheUsersOwnStylesAreNeverRepointed) {
     platform::ProfileDocument a;
     a.Load(restoreTo + "/A.as");
     EXPECT_EQ(a.GetString("TEXTURE", "Filename", ""), restoreTo + "/Granite2.png") << "the restored one is";
+}
+
+TEST_F(PackFixture, RestoredFilesTakeTheUmaskAndAFolderIsNeeded) {
+    PackBuilder b;
+    ASSERT_TRUE(GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b));
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    const mode_t previous = umask(077);
+    const RestoreResult r = RestorePack(pack, restoreTo, Never);
+    umask(previous);
+    ASSERT_TRUE(r.ok);
+    for (const char* name : {"A.as", "Granite.png", "p.ass"})
+        EXPECT_EQ(fs::status(restoreTo + "/" + name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    const RestoreResult nowhere = RestorePack(pack, "", Never);
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(nowhere.written, 0);
+}
+
+TEST_F(PackFixture, TheThemeIsMadeInMemoryNotInTheStyleFolder) {
+    WriteFile(style + "/temp.ass", "[STYLE]\r\nNumItem=1\r\nPath1=\"/elsewhere/Old.as\"\r\n");
+    fs::permissions(style, fs::perms::owner_read | fs::perms::owner_exec);  // a packaged installation
+    PackBuilder b;
+    const bool gathered = GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b);
+    fs::permissions(style, fs::perms::owner_all);
+    ASSERT_TRUE(gathered) << (b.errors.empty() ? "" : b.errors[0]);
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    ASSERT_TRUE(RestorePack(pack, restoreTo, Never).ok);
+    platform::ProfileDocument theme;
+    theme.Load(restoreTo + "/p.ass");
+    EXPECT_EQ(theme.GetInt("STYLE", "NumItem", 0), 3);
+    EXPECT_EQ(ReadFile(style + "/temp.ass"), "[STYLE]\r\nNumItem=1\r\nPath1=\"/elsewhere/Old.as\"\r\n");
 }
 
 TEST_F(PackFixture, APackIsWrittenThroughATemporaryFileOfItsOwn) {
