@@ -98,9 +98,16 @@ class InstallerSession {
     // Appends one line to the progress log.
     void Log(bool step, bool ok, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void Record(const char* list, const std::string& text, bool portalLog);
+    // Writes one value of the portal or title log; a failure is an error line.
+    bool WriteLog(const char* section, const char* key, const std::string& value, bool portalLog);
+    // Refuses, each with an error line, the names of the script and profiles that become file names or
+    // registry names and would leave their folder or key. False when one was refused.
+    bool CheckNames();
 
     // The support files copied beside the product.
     std::vector<std::string> SupportFiles() const;
+    // Whether `name` (a File entry's name) is one of them.
+    bool IsSupportFile(const std::string& name) const;
 
     SessionView view;
 
