@@ -302,6 +302,23 @@ TEST(InstallPass, AnOldRegistrationDifferingOnlyInCaseIsTheNewOne) {
     EXPECT_TRUE(uninstall.HasValue("UninstallString"));
 }
 
+TEST(InstallPass, AFullProgressLogKeepsItsEndAndEveryErrorLine) {
+    setup::InstallerSession s;
+    s.Log(true, true, "first step");
+    s.Log(false, false, "early error");
+    for (int i = 0; i < 3000; ++i)
+        s.Log(i % 500 == 0, i != 1501, "line %d of a long run", i);
+    s.Log(true, true, "*** %d Error Detected ***", s.errorCount);
+    const std::string& log = s.progressLog;
+    EXPECT_LT(log.size(), setup::kProgressLogSize);
+    EXPECT_EQ(log.find("first step"), std::string::npos) << "the oldest plain lines gave way";
+    for (const char* kept :
+         {"*** エラー *** > early error\r\n", "*** エラー *** > line 1501 of a long run\r\n",
+          "line 2999 of a long run\r\n", ">*** 2 Error Detected ***\r\n"})
+        EXPECT_NE(log.find(kept), std::string::npos) << kept;
+    EXPECT_TRUE(log.ends_with(">*** 2 Error Detected ***\r\n"));
+}
+
 TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
     InstallerFixture f;
     Prepare(f);

@@ -4,6 +4,8 @@
 // view callbacks, so that it runs the same with or without a window.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -175,6 +177,9 @@ class InstallerSession {
 };
 
 // A range of a search key: "%start>end>step%" with its candidates from end downward.
+// A registry search range yields at most this many candidates.
+constexpr int kMaxSearchCandidates = 1000;
+
 struct SearchRange {
     bool present = false;
     bool decimal = false;
@@ -186,6 +191,13 @@ struct SearchRange {
     double Candidate(int i) const { return end - i * step; }
     std::string Text(double value) const;  // the text with the value written in
 };
+
+// Whether a listed entry of `folder` is a folder (a link to one is not); the file system is asked when
+// the listing does not tell.
+bool EntryIsFolder(const std::string& folder, const dirent& entry);
+
+// `value` truncated to a whole number; out-of-range values are held at the ends, NaN is 0.
+long long WholeNumber(double value);
 
 // A text split at commas (at most `limit` parts).
 std::vector<std::string> SplitCommas(const std::string& text, std::size_t limit = 50);

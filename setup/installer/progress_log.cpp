@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/profile_file.h"
+#include "setup/common/progress_text.h"
 #include "setup/installer/installer_session.h"
 
 namespace setup {
@@ -24,8 +25,7 @@ void InstallerSession::Log(bool step, bool ok, const char* format, ...) {
     }
     line += message;
     line += "\r\n";
-    // The log holds what its box can hold; a longer log keeps its beginning.
-    if (progressLog.size() + line.size() < kProgressLogSize) progressLog += line;
+    AppendProgressLine(progressLog, line, strings.String(kStrErrorMark), kProgressLogSize);
     if (view.progressText) view.progressText(progressLog);
     if (step) {
         ++stepCount;
