@@ -63,8 +63,10 @@ int Restore(const std::string& pack, const std::string& folder, Clash decision, 
         error = result.errors.front();
         return kExitFailed;
     }
+    // The folder as the restored styles name it: a relative one is taken from the current folder.
+    const std::string where = std::filesystem::absolute(folder, failed).lexically_normal().string();
     std::printf("%d of %d files restored into %s\n", result.written, static_cast<int>(reader.entries.size()),
-                folder.c_str());
+                where.c_str());
     for (const auto& [stored, renamed] : result.renames)
         std::printf("  %s as %s\n", stored.c_str(), renamed.c_str());
     return kExitDone;

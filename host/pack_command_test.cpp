@@ -18,7 +18,7 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_NE(o.out.find("5. s.ass"), std::string::npos) << o.out;
     o = Run("pack restore s.asz restored");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("5 of 5 files"), std::string::npos);
+    EXPECT_NE(o.out.find("5 of 5 files restored into " + dir + "/restored\n"), std::string::npos) << o.out;
     // A picture of the same name that differs: kept by default, restored beside it with --rename.
     WriteFile(dir + "/restored/Granite.png", "mine");
     o = Run("pack restore s.asz restored");
