@@ -71,7 +71,8 @@ BackupDialog::BackupDialog(Mode mode, const std::string& packPath, PackContext c
         changeWork_ = new QCheckBox(QStringLiteral("Change the working folder to copy destination"), group);
         Place(changeWork_, du, 2604, 8, 29, 280, 11);
         changeWork_->setChecked(context_.settings.RestoreWork != 0);
-        destination_->setText(QString::fromUtf8(context_.style.PathDefault));
+        proposed_ = context_.style.PathDefault;
+        destination_->setText(QString::fromStdString(proposed_));
         destination_->setCursorPosition(static_cast<int>(destination_->text().size()));
         destination_->setToolTip(destination_->text());
         connect(destination_, &QLineEdit::textChanged, this,
@@ -165,9 +166,20 @@ bool BackupDialog::OkEnabled() const {
 
 bool BackupDialog::Restore() {
     std::string folder = destination_->text().toStdString();
-    // A file name typed after the folder is cut away at its extension.
+    // Only the folder the dialog proposed is cut at the extension of its last part (a file name in
+    // place of a folder), and only when no such folder exists; a folder the user typed or chose is taken
+    // as it is ("photos.2020", "/home/u/.styles").
     const std::size_t dot = folder.rfind('.');
-    if (dot != std::string::npos && dot > folder.rfind('/')) folder.erase(dot);
+    if (folder == proposed_ && dot != std::string::npos && dot > folder.rfind('/') &&
+        !QDir(QString::fromStdString(folder)).exists())
+        folder.erase(dot);
+    // A relative folder would be the host program's current folder, wherever that is.
+    if (!platform::IsAbsolutePath(folder)) {
+        platform::Ui().ShowMessage({"The copy destination must be a full folder path.\n" + folder,
+                                    FilterString(kStringProductTitle), platform::Buttons::Ok,
+                                    platform::Icon::Exclamation, platform::Answer::Ok});
+        return false;
+    }
     if (!CheckFolder(folder)) return false;
     if (!reader_.Open(packPath_)) {
         ShowErrors({std::string(FilterString(reader_.error)) + " " + packPath_});
@@ -176,6 +188,7 @@ bool BackupDialog::Restore() {
     const RestoreResult result = RestorePack(reader_, folder, askClash);
     if (!result.ok) {
         ShowErrors(result.errors);
+        ok_->setEnabled(true);  // the pack is good: OK tries again once the cause is mended
         return false;
     }
     if (!result.themePath.empty())

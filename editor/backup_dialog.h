@@ -60,6 +60,7 @@ class BackupDialog : public QDialog {
     QListWidget* list_;
     QRadioButton* scopes_[3];
     QLineEdit* destination_ = nullptr;
+    std::string proposed_;  // the destination the dialog proposed
     QCheckBox* changeWork_ = nullptr;
     QPushButton* ok_;
 };

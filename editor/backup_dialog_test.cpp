@@ -73,6 +73,54 @@ TEST_F(PackDialogFixture, BackupScopesThroughTheDialogAndARestoreIntoANewFolder)
     EXPECT_EQ(dialog->Settings().RestoreWork, 1);
 }
 
+TEST_F(PackDialogFixture, TheDestinationIsTakenAsTypedAndMustBeAFullPath) {
+    dialog->SaveFile(QString::fromStdString(module / "p.asz"));
+    ASSERT_TRUE(fs::exists(module / "p.asz"));
+    fs::create_directories(module / "kept.styles");
+    struct Case {
+        std::string typed;
+        std::string restoredInto;  // empty: refused, nothing written
+    } cases[] = {
+        {module / "kept.styles", module / "kept.styles"},  // a folder that exists
+        {module / "photos.2020", module / "photos.2020"},  // a new folder typed with a period
+        {"relative/folder", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        before = [&](BackupDialog& d) {
+            dynamic_cast<QLineEdit*>(FindControl(&d, 2602))->setText(QString::fromStdString(c.typed));
+        };
+        ui.shown.clear();
+        ui.QueueAnswer(platform::Answer::Yes);  // make a new folder
+        dialog->LoadFile(QString::fromStdString(module / "p.asz"));
+        if (c.restoredInto.empty()) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, "The copy destination must be a full folder path.\n" + c.typed);
+        } else {
+            EXPECT_TRUE(fs::exists(c.restoredInto + "/p.ass"));
+        }
+    }
+    EXPECT_FALSE(fs::exists(module / "photos"));
+}
+
+TEST_F(PackDialogFixture, AFailedRestoreCanBeTriedAgain) {
+    dialog->SaveFile(QString::fromStdString(module / "p.asz"));
+    const std::string target = module / "out";
+    fs::create_directories(target);
+    before = [&](BackupDialog& d) {
+        dynamic_cast<QLineEdit*>(FindControl(&d, 2602))->setText(QString::fromStdString(target));
+        // The restore fails once: a folder stands where the theme goes and cannot be overwritten.
+        fs::create_directories(target + "/p.ass/inside");
+        d.askClash = [](const std::string&, const std::string&) { return ClashAnswer{Clash::Overwrite, ""}; };
+        EXPECT_FALSE(d.Run());
+        EXPECT_TRUE(d.OkEnabled());
+        fs::remove_all(target + "/p.ass");
+    };
+    dialog->LoadFile(QString::fromStdString(module / "p.asz"));
+    EXPECT_TRUE(fs::is_regular_file(target + "/p.ass"));
+}
+
 TEST_F(PackDialogFixture, ABrokenPackShowsTheErrorAndWritesNothing) {
     WriteFile(module / "broken.asz", std::string(200000, 'x'));
     const std::string target = module / "out";

@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         };
         RestorePack(reader, folder, ask);
         RestorePack(reader, folder, ask);  // a second restore over the first
+        // No folder is refused, never the current folder.
+        const RestoreResult nowhere = RestorePack(reader, "", ask);
+        if (nowhere.ok || nowhere.written != 0) abort();
     }
     // Only the pack and the restore folder may be in the scratch folder.
     for (const auto& entry : fs::directory_iterator(fuzz::ScratchFolder()))

@@ -1,5 +1,6 @@
 // The setup script "Installer.ini" (and the test-mode file beside the program): any file is read into
-// the script model, its choices and its action lists, bounded whatever it claims.
+// the script model, its choices, their action lists and registry search ranges, bounded whatever it
+// claims.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "platform/ui_services.h"
 #include "setup/common/setup_folders.h"
 #include "setup/common/setup_script.h"
+#include "setup/installer/installer_session.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetDiagnosticsOn(false);
@@ -31,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             for (const std::string& item : items)
                 setup::CheckSourceEntry(item);
         }
+        // The registry search ranges of the choice: bounded, every candidate written out.
+        for (const std::string* list : {&choice.searchPlugin, &choice.searchPluginRename})
+            for (const std::string& entry : setup::SplitCommas(*list)) {
+                const setup::SearchRange range = setup::SearchRange::Parse(entry);
+                const int count = range.Count();
+                if (count > setup::kMaxSearchCandidates) abort();
+                for (int i = 0; i < count; ++i)
+                    range.Text(range.Candidate(i));
+            }
     }
     setup::ReadRegistryPath(path, setup::kRegistryHklmList);
     setup::RemovalFonts fonts;

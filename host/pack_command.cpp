@@ -1,7 +1,5 @@
 #include "host/pack_command.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -65,8 +63,10 @@ int Restore(const std::string& pack, const std::string& folder, Clash decision, 
         error = result.errors.front();
         return kExitFailed;
     }
+    // The folder as the restored styles name it: a relative one is taken from the current folder.
+    const std::string where = std::filesystem::absolute(folder, failed).lexically_normal().string();
     std::printf("%d of %d files restored into %s\n", result.written, static_cast<int>(reader.entries.size()),
-                folder.c_str());
+                where.c_str());
     for (const auto& [stored, renamed] : result.renames)
         std::printf("  %s as %s\n", stored.c_str(), renamed.c_str());
     return kExitDone;
@@ -74,17 +74,19 @@ int Restore(const std::string& pack, const std::string& folder, Clash decision, 
 
 int Backup(const std::string& pack, const std::vector<std::string>& styles, const std::string& moduleFolder,
            std::string& error) {
-    // The theme is written in a scratch folder: the module's own folders may not be writable.
-    char scratch[] = "/tmp/sheenova-packXXXXXX";
-    if (!mkdtemp(scratch)) {
-        error = pack + ": " + FilterString(kStringPackCannotMake);
+    // A pack holds so many styles; more would be dropped without a word.
+    if (styles.size() > static_cast<std::size_t>(kPackMaxStyles)) {
+        error = pack + ": a pack holds at most " + std::to_string(kPackMaxStyles) + " styles, " +
+                std::to_string(styles.size()) + " were given";
         return kExitFailed;
     }
+    // The theme is made in memory (nothing is written beside the styles or the module).
+    const std::string styleFolder = platform::JoinPath(moduleFolder, "Style");
     PaletteList list, textures, environments;
     std::vector<std::string> paths;
     for (const std::string& s : styles)
         paths.push_back(std::filesystem::absolute(s).string());
-    list.Init("", scratch, "as", "STYLE", 0, kPackMaxStyles, 0, 0);
+    list.Init("", styleFolder, "as", "STYLE", 0, kPackMaxStyles, 0, 0);
     list.SetList(paths, 0);
     textures.Init("", "", "", "TEXTURE", 1, 52, 0, 0);
     textures.SetList({""}, -1);
@@ -93,13 +95,12 @@ int Backup(const std::string& pack, const std::vector<std::string>& styles, cons
     const BackupSources sources{list,
                                 textures,
                                 environments,
-                                scratch,
+                                styleFolder,
                                 platform::JoinPath(moduleFolder, "Texture"),
                                 platform::JoinPath(moduleFolder, "Foreground"),
                                 ""};
     PackBuilder builder;
     const bool gathered = GatherBackup(kBackupAllStyles, sources, pack, builder) && builder.Write(pack);
-    std::filesystem::remove_all(scratch);
     if (!gathered) {
         error = builder.errors.empty() ? pack + ": " + FilterString(kStringPackCannotWrite)
                                        : builder.errors.front();

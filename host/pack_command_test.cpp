@@ -18,7 +18,7 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_NE(o.out.find("5. s.ass"), std::string::npos) << o.out;
     o = Run("pack restore s.asz restored");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("5 of 5 files"), std::string::npos);
+    EXPECT_NE(o.out.find("5 of 5 files restored into " + dir + "/restored\n"), std::string::npos) << o.out;
     // A picture of the same name that differs: kept by default, restored beside it with --rename.
     WriteFile(dir + "/restored/Granite.png", "mine");
     o = Run("pack restore s.asz restored");
@@ -26,7 +26,19 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_EQ(ReadFile(dir + "/restored/Granite.png"), "mine");
     o = Run("pack restore s.asz restored --rename");
     EXPECT_NE(o.out.find("Granite.png as Granite-2.png"), std::string::npos) << o.out;
-    EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite-2.png"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir + "/restored/Granite-2.png"), ReadFile(kBin + "/Texture/Granite.png"));
+    // Stone.as was there already (the same but for its paths): it is left as it is, naming Granite.png.
+    EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite.png\""), std::string::npos);
+}
+
+TEST_F(PackCommand, MoreStylesThanAPackHoldsAreRefused) {
+    std::string names;
+    for (int i = 0; i < 52; ++i)
+        names += " " + kBin + "/Style/Gold.as";
+    const Outcome o = Run("pack backup s.asz --styles" + names);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "shaderhost: s.asz: a pack holds at most 51 styles, 52 were given\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.asz"));
 }
 
 TEST_F(PackCommand, ARefusedPackIsOneLineNamingTheFileAndTheReason) {

@@ -1,7 +1,6 @@
 #include "library/pack_backup.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "filter/strings.h"
 #include "platform/paths.h"
@@ -18,6 +17,13 @@ std::string Format(int id, const std::string& a) {
     return text;
 }
 
+// The entry's source path with the name it is stored under: what a packed style or theme names, so
+// that a restore points it at the entry's own copy.
+std::string StoredPath(const PackEntry& e) {
+    if (platform::FileNamePart(e.sourcePath) == e.storedName) return e.sourcePath;
+    return platform::JoinPath(std::string(platform::FolderPart(e.sourcePath)), e.storedName);
+}
+
 // Keeps the numbered paths of `section` whose resolved file is in the pack, resolved and renumbered;
 // the first `keepFirst` items stay whatever they are.
 void CutList(platform::ProfileDocument& theme, const char* section, const char* countKey, int keepFirst,
@@ -30,8 +36,8 @@ void CutList(platform::ProfileDocument& theme, const char* section, const char* 
             kept.push_back(path);
             continue;
         }
-        const std::string resolved = builder.Resolve(path, defaultFolder);
-        if (!resolved.empty() && builder.Holds(resolved)) kept.push_back(resolved);
+        if (const PackEntry* e = builder.Find(builder.Resolve(path, defaultFolder)))
+            kept.push_back(StoredPath(*e));
     }
     theme.SetString(section, countKey, std::to_string(kept.size()));
     for (std::size_t i = 0; i < kept.size(); ++i)
@@ -54,8 +60,10 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     builder = PackBuilder{};
     builder.workFolder = s.workFolder;
     builder.packPath = packPath;
+    // The theme is made in memory and packed from there: the Style folder may not be writable, and
+    // a file left there by an earlier run must not be taken for this one's. The pack records it as
+    // coming from the Style folder's "temp.ass", the name it always had.
     const std::string theme = platform::JoinPath(s.styleFolder, "temp.ass");
-    std::ofstream(theme, std::ios::binary | std::ios::trunc).flush();
 
     if (s.styles.Count() == 0) builder.errors.push_back(FilterString(kStringNoStyles));
     for (int i = 0; i < s.styles.Count(); ++i) {
@@ -71,6 +79,20 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
         const std::string environment = doc.GetString("FOREGROUND", "Filename", "");
         if (!texture.empty()) builder.AddPackEntry(texture, s.textureFolder);
         if (!environment.empty()) builder.AddPackEntry(environment, s.foregroundFolder);
+        // A picture stored under another name than its own (its name was taken in the pack) is named
+        // so in the packed style.
+        bool repointed = false;
+        const std::pair<const char*, const std::string*> pictures[] = {{"TEXTURE", &s.textureFolder},
+                                                                       {"FOREGROUND", &s.foregroundFolder}};
+        for (const auto& [section, folder] : pictures) {
+            const std::string value = doc.GetString(section, "Filename", "");
+            if (value.empty()) continue;
+            const PackEntry* e = builder.Find(builder.Resolve(value, *folder));
+            if (!e || platform::FileNamePart(value) == e->storedName) continue;
+            doc.SetString(section, "Filename", platform::Quoted(StoredPath(*e)));
+            repointed = true;
+        }
+        if (repointed) builder.Replace(before, doc.Text());
         ++builder.styles;
     }
     if (scope == kBackupComplete) {
@@ -82,7 +104,7 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     }
     if (!builder.errors.empty()) return false;
 
-    // The theme is a scratch file the pack copies: built in memory from the three lists and written once.
+    // The theme: built from the three lists, cut down to what the pack holds.
     platform::ProfileDocument doc;
     AddList(doc, s.styles, "STYLE", "NumItem");
     AddList(doc, s.textures, "TEXTURE", "NumImage");
@@ -91,8 +113,7 @@ bool GatherBackup(int scope, const BackupSources& s, const std::string& packPath
     CutList(doc, "TEXTURE", "NumImage", 1, s.textures.MaxCount(), builder, s.textureFolder);
     CutList(doc, "FOREGROUND", "NumImage", 1, s.environments.MaxCount(), builder, s.foregroundFolder);
     doc.SetString("STYLE", "IndexItem", std::to_string(std::max(s.styles.Current(), s.styles.MinCount())));
-    std::ofstream(theme, std::ios::binary | std::ios::trunc) << doc.Text();
-    builder.AddPackEntry(theme, s.styleFolder, true);
+    builder.AddThemeText(theme, doc.Text());
     return builder.errors.empty();
 }
 

@@ -19,8 +19,9 @@ struct BackupSources {
     std::string workFolder;
 };
 
-// Gathers the entries of a backup of `scope` into `builder` (which is reset), writing the theme file
-// "temp.ass" in the Style folder as its last entry. False when an error was listed in builder.errors.
+// Gathers the entries of a backup of `scope` into `builder` (which is reset), the theme made in memory
+// as its last entry (recorded as the Style folder's "temp.ass"; no file is written). False when an
+// error was listed in builder.errors.
 bool GatherBackup(int scope, const BackupSources& sources, const std::string& packPath, PackBuilder& builder);
 
 // The lines the backup dialog shows for a gathered pack (or the error lines when there are errors).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <cstdio>
@@ -64,6 +65,23 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool NameTaken(const std::vector<PackEntry>& entries, const std::string& name) {
+    for (const PackEntry& e : entries)
+        if (platform::SamePathIgnoringCase(e.storedName, name)) return true;
+    return false;
+}
+
+// `name`, or "stem-N.ext" with the first N from 2 that no entry has.
+std::string UniqueName(const std::vector<PackEntry>& entries, const std::string& name) {
+    if (!NameTaken(entries, name)) return name;
+    const std::string extension = ExtensionOf(name);
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    for (int n = 2;; ++n) {
+        const std::string candidate = stem + "-" + std::to_string(n) + extension;
+        if (!NameTaken(entries, candidate)) return candidate;
+    }
 }
 
 }  // namespace
@@ -151,9 +169,20 @@ std::string PackBuilder::Resolve(const std::string& path, const std::string& def
 }
 
 bool PackBuilder::Holds(const std::string& path) const {
+    return Find(path) != nullptr;
+}
+
+const PackEntry* PackBuilder::Find(const std::string& path) const {
     for (const PackEntry& e : entries)
-        if (platform::SamePathIgnoringCase(e.sourcePath, path)) return true;
-    return false;
+        if (platform::SamePathIgnoringCase(e.sourcePath, path)) return &e;
+    return nullptr;
+}
+
+void PackBuilder::Replace(std::size_t i, const std::string& text) {
+    PackEntry& e = entries[i];
+    total += static_cast<int64_t>(text.size()) - e.size;
+    e.size = static_cast<int64_t>(text.size());
+    replaced_[i] = text;
 }
 
 bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defaultFolder, bool asTheme) {
@@ -166,13 +195,8 @@ bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defau
     if (Holds(resolved)) return true;
     std::string stored(platform::FileNamePart(resolved));
     if (resolved.find('/') == std::string::npos) return false;
-    if (asTheme) {
-        const std::string packName(platform::FileNamePart(packPath));
-        const std::size_t dot = packName.rfind('.');
-        const std::string themeExtension = ExtensionOf(stored);
-        if (dot == std::string::npos || themeExtension.empty()) return false;
-        stored = packName.substr(0, dot) + themeExtension;
-    }
+    if (asTheme && (stored = ThemeName(stored)).empty()) return false;
+    stored = UniqueName(entries, stored);
     std::ifstream in(resolved, std::ios::binary);
     const int64_t size = FileSize(resolved);
     if (!in || size < 0) {
@@ -184,10 +208,34 @@ bool PackBuilder::AddPackEntry(const std::string& path, const std::string& defau
     return true;
 }
 
+std::string PackBuilder::ThemeName(const std::string& themeFile) const {
+    const std::string packName(platform::FileNamePart(packPath));
+    const std::size_t dot = packName.rfind('.');
+    const std::string themeExtension = ExtensionOf(themeFile);
+    if (dot == std::string::npos || themeExtension.empty()) return {};
+    return packName.substr(0, dot) + themeExtension;
+}
+
+bool PackBuilder::AddThemeText(const std::string& sourcePath, const std::string& text) {
+    if (entries.size() >= kPackMaxFiles) return false;
+    const std::string stored = ThemeName(std::string(platform::FileNamePart(sourcePath)));
+    if (stored.empty()) return false;
+    entries.push_back({sourcePath, UniqueName(entries, stored), 0});
+    Replace(entries.size() - 1, text);
+    return true;
+}
+
 bool PackBuilder::Write(const std::string& target) {
     // Written beside the target and renamed into place: a failed write never leaves half a pack.
-    const std::string temporary = target + ".part";
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The name is this run's own, so that two runs writing one pack never write into one file.
+    static std::atomic<unsigned> runs{0};
+    std::string temporary;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        temporary = target + "." + std::to_string(::getpid()) + "-" + std::to_string(runs++) + ".part";
+        out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (out < 0 && errno != EEXIST) break;
+    }
     if (out < 0) {
         Fail(kStringPackCannotMake, target);
         return false;
@@ -195,8 +243,13 @@ bool PackBuilder::Write(const std::string& target) {
     const platform::RemovedOnInterrupt removed(temporary);
     const std::string header = PackHeaderBytes(styles, entries, total);
     bool ok = WriteAll(out, header.data(), header.size());
-    for (const PackEntry& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const PackEntry& e = entries[i];
         if (!ok) break;
+        if (const auto text = replaced_.find(i); text != replaced_.end()) {
+            ok = WriteAll(out, text->second.data(), text->second.size());
+            continue;
+        }
         const int in = ::open(e.sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0) {
             Fail(kStringPackCannotOpen, e.sourcePath);

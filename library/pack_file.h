@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,26 @@ class PackBuilder {
   public:
     // Adds the file at `path`. A path that names no file is looked for by its file name in the work
     // folder, then in `defaultFolder`. With `asTheme` the stored name is `packPath`'s file name with the
-    // theme file's extension. A file already in the pack is skipped without a word. Failures become
-    // lines of `errors` (the message and the path); false then.
+    // theme file's extension. A file already in the pack is skipped without a word. A stored name that
+    // an earlier entry has (letters compared without regard to case) gets "-2", "-3", ... before its
+    // extension, so that every entry restores to a file of its own. Failures become lines of `errors`
+    // (the message and the path); false then.
     bool AddPackEntry(const std::string& path, const std::string& defaultFolder, bool asTheme = false);
+    // Adds the pack's theme from memory: `text` is packed under the theme's stored name (as AddPackEntry
+    // with `asTheme` names it) with `sourcePath` recorded as its source. False when the pack is full or
+    // has no name to take the theme's from.
+    bool AddThemeText(const std::string& sourcePath, const std::string& text);
     // Where a path of a style or list resolves to (the rules of AddPackEntry); empty when nowhere.
     std::string Resolve(const std::string& path, const std::string& defaultFolder) const;
     // Writes header and data; false with a line in `errors` when the pack could not be made.
     bool Write(const std::string& packPath);
     // True when `path` is the source of an entry (letters compared without regard to case).
     bool Holds(const std::string& path) const;
+    // The entry whose source is `path`, or null.
+    const PackEntry* Find(const std::string& path) const;
+    // Packs `text` in place of the file of entry `i` (a style pointed at the stored names of its
+    // pictures).
+    void Replace(std::size_t i, const std::string& text);
 
     std::string workFolder;  // the work folder, searched before the default folder
     std::string packPath;    // the pack the theme entry is named after
@@ -62,6 +74,11 @@ class PackBuilder {
 
   private:
     void Fail(int stringId, const std::string& path);
+    // The theme's stored name: the pack's file name with the theme file's extension; empty when either
+    // has none.
+    std::string ThemeName(const std::string& themeFile) const;
+
+    std::map<std::size_t, std::string> replaced_;  // entry index, the bytes packed for it
 };
 
 // A pack opened for restoring: the header read and checked.

@@ -44,6 +44,19 @@ bool ReadAll(const std::string& path, std::string& bytes) {
     return true;
 }
 
+// The mode of a new file: what the process's umask lets through of 0666. The kernel tells the umask
+// without changing it; setting and putting it back is the fallback.
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // Writes the entry's bytes to a temporary file beside `target` and renames it into place, so that a
 // failed restore never leaves half a file where a good one stood.
 bool WriteEntry(PackReader& pack, std::size_t i, const std::string& target, RestoreResult& result) {
@@ -58,7 +71,7 @@ bool WriteEntry(PackReader& pack, std::size_t i, const std::string& target, Rest
         if (::write(fd, data, size) != static_cast<ssize_t>(size)) shortWrite = true;
         return !shortWrite;
     });
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, NewFileMode());
     const bool closed = ::close(fd) == 0;
     if (!read || shortWrite || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
@@ -76,7 +89,7 @@ bool ReplaceText(const std::string& path, const std::string& text) {
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, NewFileMode());
     if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
@@ -146,6 +159,12 @@ std::string RenamedFile(const std::string& typed, const std::string& storedName)
 
 RestoreResult RestorePack(PackReader& pack, const std::string& into, const AskClash& ask) {
     RestoreResult result;
+    // An empty folder would be the program's current folder, wherever that is.
+    if (into.empty()) {
+        result.ok = false;
+        result.errors.push_back(std::string(FilterString(kStringPackCannotMake)) + " (no folder)");
+        return result;
+    }
     // Styles and themes are pointed at the restored files by full paths.
     std::error_code ignored;
     const std::string folder = std::filesystem::absolute(into, ignored).lexically_normal().string();
@@ -160,7 +179,9 @@ RestoreResult RestorePack(PackReader& pack, const std::string& into, const AskCl
         }
         bool readable = false;
         if (SameAsEntry(pack, i, target, readable)) {
-            restored[i] = target;
+            // The file there is the user's own: it is left as it is. A theme found so is still the
+            // one the palettes load.
+            if (Lower(ExtensionOf(stored)) == "ass") result.themePath = target;
             continue;
         }
         if (!readable || sticky == Sticky::Abort) continue;

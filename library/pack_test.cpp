@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "library/image_palette.h"
@@ -185,6 +187,117 @@ TEST_F(PackFixture, OverwriteAllAndAbortStickForTheRestOfTheRestore) {
     });
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ReadFile(restoreTo + "/Sky.png"), ReadFile(foreground + "/Sky.png"));
+}
+
+TEST_F(PackFixture, PicturesSharingAFileNameArePackedAndRestoredAsTwoFiles) {
+    fs::create_directories(temp / "a");
+    fs::create_directories(temp / "b");
+    WriteFile(temp / "a/T.png", "picture a");
+    WriteFile(temp / "b/T.png", "picture b");
+    WriteStyle("A.as", temp / "a/T.png", "");
+    WriteStyle("B.as", temp / "b/T.png", "");
+    WriteStyle("C.as", temp / "b/T.png", temp / "a/T.png");  // each picture used again
+    textures.SetList({"", temp / "a/T.png", temp / "b/T.png"}, 0);
+    PackBuilder b;
+    ASSERT_TRUE(GatherBackup(kBackupComplete, Sources(), temp / "p.asz", b));
+    EXPECT_EQ(Names(b),
+              (std::vector<std::string>{"A.as", "T.png", "B.as", "T-2.png", "C.as", "Sky.png", "p.ass"}));
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    const RestoreResult r = RestorePack(pack, restoreTo, Never);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.written, 7);
+    EXPECT_EQ(ReadFile(restoreTo + "/T.png"), "picture a");
+    EXPECT_EQ(ReadFile(restoreTo + "/T-2.png"), "picture b");
+    const std::pair<const char*, std::pair<std::string, std::string>> uses[] = {
+        {"A.as", {restoreTo + "/T.png", ""}},
+        {"B.as", {restoreTo + "/T-2.png", ""}},
+        {"C.as", {restoreTo + "/T-2.png", restoreTo + "/T.png"}},
+    };
+    for (const auto& [name, pictures] : uses) {
+        platform::ProfileDocument doc;
+        doc.Load(restoreTo + "/" + name);
+        EXPECT_EQ(doc.GetString("TEXTURE", "Filename", ""), pictures.first) << name;
+        EXPECT_EQ(doc.GetString("FOREGROUND", "Filename", ""), pictures.second) << name;
+    }
+    platform::ProfileDocument theme;
+    theme.Load(r.themePath);
+    EXPECT_EQ(theme.GetString("TEXTURE", "Path2", ""), restoreTo + "/T.png");
+    EXPECT_EQ(theme.GetString("TEXTURE", "Path3", ""), restoreTo + "/T-2.png");
+}
+
+TEST_F(PackFixture, TheUsersOwnStylesAreNeverRepointed) {
+    PackBuilder b;
+    ASSERT_TRUE(GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b));
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    // The user's B.as differs only in its quoted paths: it counts as the same and stays as it is, also
+    // when the picture it names is restored under another name.
+    const std::string mine =
+        "[MODEL]\r\nHeight=50\r\n[TEXTURE]\r\nFilename=\"/home/u/Granite.png\"\r\n"
+        "[FOREGROUND]\r\nFilename=\"/home/u/Sky.png\"\r\n";
+    WriteFile(restoreTo + "/B.as", mine);
+    WriteFile(restoreTo + "/Granite.png", "mine");
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    const RestoreResult r = RestorePack(pack, restoreTo, [](const std::string&, const std::string&) {
+        return ClashAnswer{Clash::Rename, "Granite2"};
+    });
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ReadFile(restoreTo + "/B.as"), mine);
+    platform::ProfileDocument a;
+    a.Load(restoreTo + "/A.as");
+    EXPECT_EQ(a.GetString("TEXTURE", "Filename", ""), restoreTo + "/Granite2.png") << "the restored one is";
+}
+
+TEST_F(PackFixture, RestoredFilesTakeTheUmaskAndAFolderIsNeeded) {
+    PackBuilder b;
+    ASSERT_TRUE(GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b));
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    const mode_t previous = umask(077);
+    const RestoreResult r = RestorePack(pack, restoreTo, Never);
+    umask(previous);
+    ASSERT_TRUE(r.ok);
+    for (const char* name : {"A.as", "Granite.png", "p.ass"})
+        EXPECT_EQ(fs::status(restoreTo + "/" + name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    const RestoreResult nowhere = RestorePack(pack, "", Never);
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(nowhere.written, 0);
+}
+
+TEST_F(PackFixture, TheThemeIsMadeInMemoryNotInTheStyleFolder) {
+    WriteFile(style + "/temp.ass", "[STYLE]\r\nNumItem=1\r\nPath1=\"/elsewhere/Old.as\"\r\n");
+    fs::permissions(style, fs::perms::owner_read | fs::perms::owner_exec);  // a packaged installation
+    PackBuilder b;
+    const bool gathered = GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b);
+    fs::permissions(style, fs::perms::owner_all);
+    ASSERT_TRUE(gathered) << (b.errors.empty() ? "" : b.errors[0]);
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    PackReader pack;
+    ASSERT_TRUE(pack.Open(temp / "p.asz"));
+    ASSERT_TRUE(RestorePack(pack, restoreTo, Never).ok);
+    platform::ProfileDocument theme;
+    theme.Load(restoreTo + "/p.ass");
+    EXPECT_EQ(theme.GetInt("STYLE", "NumItem", 0), 3);
+    EXPECT_EQ(ReadFile(style + "/temp.ass"), "[STYLE]\r\nNumItem=1\r\nPath1=\"/elsewhere/Old.as\"\r\n");
+}
+
+TEST_F(PackFixture, APackIsWrittenThroughATemporaryFileOfItsOwn) {
+    PackBuilder b;
+    ASSERT_TRUE(GatherBackup(kBackupAllStyles, Sources(), temp / "p.asz", b));
+    WriteFile(temp / "p.asz.part", "another run's");  // the name an older writer used
+    ASSERT_TRUE(b.Write(temp / "p.asz"));
+    EXPECT_EQ(ReadFile(temp / "p.asz.part"), "another run's");
+    PackReader pack;
+    EXPECT_TRUE(pack.Open(temp / "p.asz"));
+    for (const auto& e : fs::directory_iterator(temp.Path()))
+        EXPECT_TRUE(e.path().extension() != ".part" || e.path() == temp / "p.asz.part")
+            << e.path() << ": no temporary file stays";
 }
 
 // A good pack of two files, then damaged in one way each.

@@ -178,8 +178,12 @@ std::string RuntimeFolder() {
                                        : "/tmp/sheenova-" + std::to_string(getuid());
     }
     if (!MakeFolders(path, 0700)) return "";
+    // Only the user may reach it: a folder someone else made first, or one others may enter or write
+    // in, could hand them the locks and sockets.
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return "";
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0)
+        return "";
     return path;
 }
 

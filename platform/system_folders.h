@@ -57,8 +57,9 @@ std::string SpecialFolderPath(SpecialFolder folder, bool create);
 std::string SystemProgramFolder();
 
 // The per-user folder for sockets and lock files: ROOT/run, else $XDG_RUNTIME_DIR/sheenova, else
-// /tmp/sheenova-UID. It is made when missing (private to the user) and refused (empty result) when it
-// is not a folder owned by the user, so that no other user can plant sockets or locks in it.
+// /tmp/sheenova-UID. It is made when missing (mode 0700) and refused (empty result) when it is not a
+// folder owned by the user with no access for others, so that no other user can plant sockets or locks
+// in it.
 std::string RuntimeFolder();
 
 // Makes `path` and every missing level; true when it is a folder afterwards.

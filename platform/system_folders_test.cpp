@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,7 +48,7 @@ class SpecialFolders : public testing::Test {
         std::ofstream(folder + "/user-dirs.dirs") << text;
     }
 
-    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "SHEENOVA_ROOT"};
+    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "SHEENOVA_ROOT", "XDG_RUNTIME_DIR"};
     std::string home_;
     std::vector<std::optional<std::string>> saved_;
 };
@@ -69,6 +71,25 @@ TEST_F(SpecialFolders, SheenovaRootWins) {
     WriteUserDirs(home_ + "/.config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
     setenv("SHEENOVA_ROOT", "/tmp/dry-run", 1);
     EXPECT_EQ(Pictures(), "/tmp/dry-run/Pictures");
+}
+
+TEST_F(SpecialFolders, RuntimeFolderIsPrivateToTheUser) {
+    setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
+    const std::string runtime = home_ + "/sheenova";
+    ASSERT_EQ(platform::RuntimeFolder(), runtime);
+    struct stat st;
+    ASSERT_EQ(stat(runtime.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Made by someone else or open to others: refused, left as it is.
+    ASSERT_EQ(chmod(runtime.c_str(), 0777), 0);
+    EXPECT_EQ(platform::RuntimeFolder(), "");
+    ASSERT_EQ(chmod(runtime.c_str(), 0750), 0);
+    EXPECT_EQ(platform::RuntimeFolder(), "");
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    EXPECT_EQ(platform::RuntimeFolder(), runtime);
+    if (getuid() != 0) return;  // handing a folder to another user needs the administrator
+    ASSERT_EQ(chown(runtime.c_str(), 4242, 4242), 0);
+    EXPECT_EQ(platform::RuntimeFolder(), "");
 }
 
 }  // namespace

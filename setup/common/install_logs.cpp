@@ -29,6 +29,10 @@ bool EntryStaysInside(std::string_view name) {
     return !name.empty() && !platform::IsAbsolutePath(name) && PlainParts(name, platform::kPathSeparator);
 }
 
+bool PlainName(std::string_view name) {
+    return EntryStaysInside(name) && name.find(platform::kPathSeparator) == std::string_view::npos;
+}
+
 bool SafeKeyPath(std::string_view path) {
     return path.starts_with("SOFTWARE\\") && PlainParts(path, '\\');
 }

@@ -18,6 +18,9 @@ constexpr const char* kUninstallRoot = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 // A relative name without "." or ".." parts: joined to a folder, it stays inside that folder.
 bool EntryStaysInside(std::string_view name);
 
+// One plain file or folder name: EntryStaysInside and no separator.
+bool PlainName(std::string_view name);
+
 // A registry key path that a script may write and a log may name: below SOFTWARE, with no empty or
 // relative level.
 bool SafeKeyPath(std::string_view path);

@@ -9,6 +9,8 @@
 #include "platform/paths.h"
 #include "setup/common/decimal_text.h"
 #include "setup/common/file_in_use.h"
+#include "setup/common/install_logs.h"
+#include "setup/common/setup_script.h"
 #include "setup/installer/installer_session.h"
 
 namespace setup {
@@ -38,7 +40,11 @@ bool CopyKeepingTime(const std::string& source, const std::string& destination) 
     namespace fs = std::filesystem;
     std::error_code error;
     const std::string temporary = destination + ".part";
-    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) return false;
+    // A copy broken off leaves nothing behind: no log names the temporary file.
+    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) {
+        fs::remove(temporary, error);
+        return false;
+    }
     struct stat st;
     if (stat(source.c_str(), &st) == 0) {
         const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -91,6 +97,8 @@ FileClass InstallerSession::ClassifyFile(std::string_view entry) const {
 }
 
 void InstallerSession::CopyEntry(std::string_view entry) {
+    // In test mode a script naming a support file shows its author the mistake.
+    if (folders.testMode) CheckSourceEntry(entry);
     const FileClass c = ClassifyFile(entry);
     if (!c.valid) {
         Log(false, false, "Bad File Entry: %s", std::string(entry).c_str());
@@ -128,9 +136,22 @@ void InstallerSession::CopyEntry(std::string_view entry) {
                                    portal.localFolderProduct),
                 portal.localFolderVersion),
             c.localName);
-        const std::pair<const std::string*, const char*> copies[] = {
-            {&hostLocal, "Copy into HostLocal: %s (Update)"}, {&ownLocal, "Copy into OwnLocal: %s (Update)"}};
-        for (const auto& [path, line] : copies) {
+        // The per-user copies stay inside the user's Local Application Data folder: the host's folder
+        // is a relative path, the own folder three plain names (as the removal program reads them).
+        const bool hostPlain = script.folderPemberlow.empty() || EntryStaysInside(script.folderPemberlow);
+        const bool ownPlain = PlainName(portal.localFolderCompany) && PlainName(portal.localFolderProduct) &&
+                              PlainName(portal.localFolderVersion);
+        const struct {
+            const std::string* path;
+            const char* line;
+            bool plain;
+        } copies[] = {{&hostLocal, "Copy into HostLocal: %s (Update)", hostPlain},
+                      {&ownLocal, "Copy into OwnLocal: %s (Update)", ownPlain}};
+        for (const auto& [path, line, plain] : copies) {
+            if (!plain) {
+                Log(false, false, "Bad Local Folder: %s", path->c_str());
+                continue;
+            }
             const FileStatus local = Status(*path);
             if (!local.exists || src.time <= local.time) continue;
             Log(false, true, line, c.localName.c_str());
@@ -138,7 +159,15 @@ void InstallerSession::CopyEntry(std::string_view entry) {
                 Log(false, false, "%s <- %s", path->c_str(), c.source.c_str());
         }
     }
-    if (!(c.flags & (kFlagNoRecord | kFlagSupport))) Record("File", c.name, false);
+    // The support files belong to every title of the portal: a title listing one must not take it
+    // away when it is removed.
+    if (!(c.flags & (kFlagNoRecord | kFlagSupport)) && !IsSupportFile(c.name)) Record("File", c.name, false);
+}
+
+bool InstallerSession::IsSupportFile(const std::string& name) const {
+    for (const std::string& entry : SupportFiles())
+        if (entry.substr(0, entry.find(',')) == name) return true;
+    return false;
 }
 
 std::string InstallerSession::FileInUse() const {

@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,9 +92,13 @@ SearchRange SearchRange::Parse(const std::string& text) {
 
 int SearchRange::Count() const {
     if (!present) return 1;
-    if (step <= 0) return 1;
-    if (decimal) return int((end - start) / step) + 1;
-    return int(end - start) / int(step) + 1;
+    if (!(step > 0)) return 1;
+    // Worked out in doubles, which hold every count the texts can ask for, then held to the bound: a
+    // range of millions of keys would keep the Searching page (which cannot be cancelled) busy for ever.
+    const double steps =
+        decimal ? std::trunc((end - start) / step) : std::trunc((end - start) / std::trunc(step));
+    if (!std::isfinite(steps)) return steps > 0 ? kMaxSearchCandidates : 0;
+    return int(std::clamp(steps + 1, 0.0, double(kMaxSearchCandidates)));
 }
 
 std::string SearchRange::Text(double value) const {
@@ -101,8 +107,15 @@ std::string SearchRange::Text(double value) const {
     if (decimal)
         std::snprintf(number, sizeof number, "%.1f", value);
     else
-        std::snprintf(number, sizeof number, "%d", int(value));
+        std::snprintf(number, sizeof number, "%lld", WholeNumber(value));
     return before + number + after;
+}
+
+long long WholeNumber(double value) {
+    if (std::isnan(value)) return 0;
+    // Beyond these the conversion is undefined; no range of the texts reaches them.
+    constexpr double kLimit = 9.2e18;
+    return static_cast<long long>(std::clamp(value, -kLimit, kLimit));
 }
 
 void InstallerSession::SetInstallFolderFromHost() {
@@ -218,7 +231,8 @@ std::string InstallerSession::RenameHost(const std::string& displayName,
         for (int i = 0; i < count; ++i) {
             const double v = range.Candidate(i);
             if (strcasecmp(range.Text(v).c_str(), displayName.c_str()) != 0) continue;
-            const int k = range.decimal ? int(v - range.start) + 1 : int(v) - int(range.start) + 1;
+            const long long k = range.decimal ? WholeNumber(v - range.start) + 1
+                                              : WholeNumber(v) - WholeNumber(range.start) + 1;
             return k >= 2 ? replacement + std::to_string(k) : replacement;
         }
     }
@@ -265,6 +279,13 @@ bool InstallerSession::SearchUninstallEntries(const std::string& names, const st
     return state == InstallState::HostFound;
 }
 
+bool EntryIsFolder(const std::string& folder, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+    // Some file systems do not tell the type in the listing: ask, without following a link.
+    struct stat st;
+    return lstat(platform::JoinPath(folder, entry.d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 namespace {
 
 struct FileSearch {
@@ -280,7 +301,7 @@ struct FileSearch {
         while (dirent* e = readdir(dir)) {
             const std::string name = e->d_name;
             // Links are not followed: a link to a parent folder must not make the walk endless.
-            if (e->d_type == DT_DIR) {
+            if (EntryIsFolder(folder, *e)) {
                 if (name[0] == '.') {
                     if (view.searchTick) view.searchTick();
                 } else if (depth < limit && Search(platform::JoinPath(folder, name), depth + 1)) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/registry.h"
 #include "setup/installer/installer_fixture.h"
 
@@ -17,6 +21,7 @@ TEST(SearchRange, CandidatesRunDownwardFromTheEnd) {
         {"Host %1.0>2.0>0.5%", {"Host 2.0", "Host 1.5", "Host 1.0"}},
         {"Host %3>5>0%", {"Host 5"}},
         {"Plain\\Key", {"Plain\\Key"}},
+        {"Host %9>7>1%", {}},  // a range running backwards has no candidate
     };
     for (const Case& c : cases) {
         const setup::SearchRange r = setup::SearchRange::Parse(c.key);
@@ -24,6 +29,38 @@ TEST(SearchRange, CandidatesRunDownwardFromTheEnd) {
         for (int i = 0; i < r.Count(); ++i)
             got.push_back(r.Text(r.Candidate(i)));
         EXPECT_EQ(got, c.candidates) << c.key;
+    }
+    // Huge ranges are held to the bound and their numbers stay exact.
+    const std::pair<const char*, const char*> huge[] = {
+        {"H%0>100000000>1%", "H100000000"},
+        {"H%-2000000000>2000000000>1%", "H2000000000"},
+        {"H%0.0>1e300>1e-300%", nullptr},  // more steps than any number holds
+    };
+    for (const auto& [key, first] : huge) {
+        const setup::SearchRange r = setup::SearchRange::Parse(key);
+        EXPECT_EQ(r.Count(), setup::kMaxSearchCandidates) << key;
+        if (first) {
+            EXPECT_EQ(r.Text(r.Candidate(0)), first) << key;
+        }
+    }
+    EXPECT_EQ(setup::SearchRange::Parse("H%2000000000>-2000000000>-1%").Count(), 1) << "no step";
+    EXPECT_EQ(setup::WholeNumber(1e300), 9200000000000000000LL);
+    EXPECT_EQ(setup::WholeNumber(std::nan("")), 0);
+}
+
+TEST(FileSearch, EntriesOfUnknownTypeAreAskedAbout) {
+    TempFolder t;
+    std::filesystem::create_directory(t / "folder");
+    WriteFile(t / "file", "");
+    std::filesystem::create_directory_symlink(t / "folder", t / "link");
+    const std::pair<const char*, bool> cases[] = {{"folder", true}, {"file", false}, {"link", false}};
+    for (const auto& [name, folder] : cases) {
+        dirent e{};
+        e.d_type = DT_UNKNOWN;
+        std::snprintf(e.d_name, sizeof e.d_name, "%s", name);
+        EXPECT_EQ(setup::EntryIsFolder(t.Path(), e), folder) << name;
+        e.d_type = DT_DIR;
+        EXPECT_TRUE(setup::EntryIsFolder(t.Path(), e)) << "the listing's word is taken";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/system_folders.h"
 #include "platform/ui_services.h"
 #include "setup/common/decimal_text.h"
+#include "setup/common/install_logs.h"
 #include "setup/common/text_limits.h"
 #include "setup/installer/installer_session.h"
 
@@ -146,32 +147,33 @@ void InstallerSession::Install() {
     Log(true, true, "Destination: %s", installFolder.c_str());
     if (!folders.testMode) platform::MakeFolders(installFolder);
 
-    Log(true, true, "Create Portal Log: %s", std::string(platform::FileNamePart(PortalLogPath())).c_str());
-    platform::WriteProfileString("Portal", "Profile", platform::Quoted(portalProfileFile).c_str(),
-                                 PortalLogPath());
-    platform::WriteProfileString("Portal", "RegistName", platform::Quoted(registName).c_str(),
-                                 PortalLogPath());
-    Log(true, true, "Create Title Log: %s", std::string(platform::FileNamePart(TitleLogPath())).c_str());
-    platform::WriteProfileString("Title", "Name", platform::Quoted(title.title).c_str(), TitleLogPath());
-    platform::WriteProfileString("Title", "Profile", platform::Quoted(titleProfileFile).c_str(),
-                                 TitleLogPath());
-    platform::WriteProfileString("Title", "Image", platform::Quoted(title.displayImage).c_str(),
-                                 TitleLogPath());
+    // A name that would place a log outside its folder or the uninstall values elsewhere stops the
+    // pass before anything is written.
+    if (CheckNames()) {
+        Log(true, true, "Create Portal Log: %s",
+            std::string(platform::FileNamePart(PortalLogPath())).c_str());
+        WriteLog("Portal", "Profile", platform::Quoted(portalProfileFile), true);
+        WriteLog("Portal", "RegistName", platform::Quoted(registName), true);
+        Log(true, true, "Create Title Log: %s", std::string(platform::FileNamePart(TitleLogPath())).c_str());
+        WriteLog("Title", "Name", platform::Quoted(title.title), false);
+        WriteLog("Title", "Profile", platform::Quoted(titleProfileFile), false);
+        WriteLog("Title", "Image", platform::Quoted(title.displayImage), false);
 
-    WriteUninstallEntry();
-    RefuseOverlongEntries();
-    CreateFolderEntries();
-    for (const std::string& entry : SupportFiles())
-        CopyEntry(entry);
-    for (const std::string& entry : List(kFileList))
-        CopyEntry(entry);
-    for (const std::string& entry : List(kLocalSettingsList)) {
-        Record(kLocalSettingsList, entry, true);
-        Log(true, true, "LocalSettings (Rec): %s", entry.c_str());
+        WriteUninstallEntry();
+        RefuseOverlongEntries();
+        CreateFolderEntries();
+        for (const std::string& entry : SupportFiles())
+            CopyEntry(entry);
+        for (const std::string& entry : List(kFileList))
+            CopyEntry(entry);
+        for (const std::string& entry : List(kLocalSettingsList)) {
+            Record(kLocalSettingsList, entry, true);
+            Log(true, true, "LocalSettings (Rec): %s", entry.c_str());
+        }
+        WriteRegistryList(kRegistryHklmList, true);
+        WriteRegistryList(kRegistryHkcuList, false);
+        CreateShortcuts();
     }
-    WriteRegistryList(kRegistryHklmList, true);
-    WriteRegistryList(kRegistryHkcuList, false);
-    CreateShortcuts();
     if (errorCount != 0) {
         Log(true, true, "\r\n*** %d Error Detected ***\r\n", errorCount);
         const int errors = errorCount;
@@ -179,6 +181,22 @@ void InstallerSession::Install() {
     } else {
         Log(true, true, "OK");
     }
+}
+
+bool InstallerSession::CheckNames() {
+    bool plain = true;
+    const std::pair<const char*, const std::string*> files[] = {{"Portal", &script.portal},
+                                                                {"Title", &script.title}};
+    for (const auto& [key, name] : files)
+        if (!PlainName(*name)) {
+            Log(false, false, "Bad Profile Name [%s]: %s", key, name->c_str());
+            plain = false;
+        }
+    if (!SafeKeyName(registName)) {
+        Log(false, false, "Registry Path Refused: %s", registName.c_str());
+        plain = false;
+    }
+    return plain;
 }
 
 void InstallerSession::WriteUninstallEntry() {
@@ -205,7 +223,10 @@ void InstallerSession::WriteUninstallEntry() {
     }
     if (oldRegistName.empty()) return;
     Log(false, true, ">>Delete Old Uninstall Registry: %s", oldRegistName.c_str());
-    if (folders.testMode || oldRegistName == registName) return;
+    // Registry names compare without regard to case: an old name that differs only so is this entry.
+    if (folders.testMode || platform::SamePathIgnoringCase(oldRegistName, registName) ||
+        !SafeKeyName(oldRegistName))
+        return;
     platform::RegistryKey old;
     if (old.Create(platform::RegistryHive::LocalMachine,
                    std::string(kUninstallRoot) + "\\" + oldRegistName)) {
@@ -237,7 +258,7 @@ void InstallerSession::WriteRegistryList(const char* list, bool localMachine) {
     const char* stepLine = localMachine ? "Registry [HKLM]: %s" : "Registry [HKCU]: %s";
     const platform::RegistryHive hive =
         localMachine ? platform::RegistryHive::LocalMachine : platform::RegistryHive::CurrentUser;
-    platform::WriteProfileString(list, "Path", platform::Quoted(keyPath).c_str(), TitleLogPath());
+    WriteLog(list, "Path", platform::Quoted(keyPath), false);
     Log(false, true, "Path: %s", keyPath.c_str());
     // A script writes below SOFTWARE only: a key at the hive's root or with relative levels is refused.
     if (!SafeKeyPath(keyPath)) {

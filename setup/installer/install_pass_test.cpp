@@ -1,13 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "platform/registry.h"
+#include "platform/ui_services.h"
 #include "setup/installer/install_probe.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/unattended_run.h"
@@ -161,6 +166,157 @@ TEST(InstallPass, HostileEntriesAreRefusedWithALine) {
                      user.HasValue(name))
             << name;
     EXPECT_TRUE(LogItems(f.session.installFolder + "/Title.tl1", "File").empty());
+}
+
+TEST(InstallPass, NamesThatWouldLeaveTheirFolderOrKeyAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(setup::InstallerSession&)> change;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"title log outside", [](auto& s) { s.script.title = "../../escaped"; },
+         "Bad Profile Name [Title]: ../../escaped"},
+        {"portal profile outside", [](auto& s) { s.script.portal = "a/b"; },
+         "Bad Profile Name [Portal]: a/b"},
+        {"empty registration name", [](auto& s) { s.registName = ""; }, "Registry Path Refused: "},
+        {"registration name with a level", [](auto& s) { s.registName = "..\\Run"; },
+         "Registry Path Refused: ..\\Run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerFixture f;
+        Prepare(f);
+        c.change(f.session);
+        std::string why;
+        EXPECT_FALSE(setup::RunUnattended(f.session, why));
+        EXPECT_NE(f.session.progressLog.find("*** エラー *** > " + c.line + "\r\n"), std::string::npos)
+            << f.session.progressLog;
+        EXPECT_FALSE(std::filesystem::exists(f.session.installFolder + "/prog")) << "nothing was installed";
+        EXPECT_FALSE(std::filesystem::exists(f.root.Path() + "/escaped.tl1"));
+        platform::RegistryKey uninstall;
+        EXPECT_FALSE(uninstall.Open(platform::RegistryHive::LocalMachine, setup::kUninstallRoot) &&
+                     uninstall.HasValue("DisplayName"));
+    }
+
+    // Per-user copies never leave the user's Local Application Data folder.
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host's folder" : "own folder");
+        InstallerFixture f;
+        f.Profiles();
+        f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n" +
+                 std::string(host ? "FolderPemberlow=../../elsewhere\r\n" : "") +
+                 "[Folder]\r\nMain=Shade\r\nNumberOfItem=1\r\nItem1=Style\r\n"
+                 "[File]\r\nNumberOfItem=1\r\nItem1=Style/a.as,32\r\n");
+        InstallerFixture::Put(f.Source("Style/a.as"), "new");
+        for (const char* name : {"UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+            InstallerFixture::Put(f.Source(name), name);
+        const std::string victim = f.root.Path() + "/elsewhere/a.as";
+        InstallerFixture::Put(victim, "theirs", 1000);
+        f.StartSession(false);
+        if (!host) f.session.portal.localFolderCompany = "../../elsewhere";
+        std::string why;
+        EXPECT_FALSE(setup::RunUnattended(f.session, why));
+        EXPECT_EQ(ReadFile(victim), "theirs");
+        EXPECT_NE(f.session.progressLog.find("*** エラー *** > Bad Local Folder: "), std::string::npos)
+            << f.session.progressLog;
+    }
+}
+
+TEST(InstallPass, ALogThatCannotBeWrittenFailsTheRun) {
+    InstallerFixture f;
+    Prepare(f);
+    std::filesystem::create_directories(f.session.installFolder + "/Title.tl1/taken");  // no file fits there
+    std::string why;
+    EXPECT_FALSE(setup::RunUnattended(f.session, why));
+    EXPECT_NE(f.session.progressLog.find("*** エラー *** > Log Write Failed [Title] Name: " +
+                                         f.session.installFolder + "/Title.tl1\r\n"),
+              std::string::npos)
+        << f.session.progressLog;
+}
+
+TEST(InstallPass, AFailedCopyLeavesNoTemporaryFile) {
+    InstallerFixture f;
+    Prepare(f);
+    InstallerFixture::Put(f.Source("prog"), std::string(1 << 20, 'p'));
+    // Files may grow to 256 KiB only: the copy of prog breaks off, the logs and hives still fit.
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 256 * 1024;
+    const auto handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string why;
+    const bool done = setup::RunUnattended(f.session, why);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, handler);
+    EXPECT_FALSE(done);
+    const std::string dest = f.session.installFolder + "/prog";
+    EXPECT_NE(f.session.progressLog.find("*** エラー *** > " + dest + " <- " + f.Source("prog")),
+              std::string::npos)
+        << f.session.progressLog;
+    EXPECT_FALSE(std::filesystem::exists(dest + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(dest));
+}
+
+TEST(InstallPass, SupportFilesListedByAScriptStayOutOfTheTitleLog) {
+    for (const bool testMode : {false, true}) {
+        SCOPED_TRACE(testMode ? "test mode" : "real mode");
+        InstallerFixture f;
+        Prepare(f);
+        std::string script = kScript;
+        const std::string files =
+            "NumberOfItem=4\r\nItem1=prog\r\nItem2=Style/a.as\r\nItem3=note.txt,8\r\nItem4=Title.pro";
+        script.replace(script.find(files), files.size(),
+                       "NumberOfItem=3\r\nItem1=prog\r\nItem2=Rastra.dl\r\nItem3=UnInstaller");
+        f.Script(script);
+        platform::ScriptedUi ui;
+        platform::ScopedUi scope(&ui);
+        f.StartSession(testMode);
+        std::string why;
+        setup::RunUnattended(f.session, why);
+        const std::string log = (testMode ? f.source : f.session.installFolder) + "/Title.tl1";
+        EXPECT_EQ(LogItems(log, "File"), std::vector<std::string>{"prog"});
+        if (!testMode) continue;
+        std::vector<std::string> shown;
+        for (const platform::MessageRequest& m : ui.shown)
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, (std::vector<std::string>{"*** Don't Include Rastra.dl in source ***",
+                                                   "*** Don't Include UnInstaller in source ***"}));
+    }
+}
+
+TEST(InstallPass, AnOldRegistrationDifferingOnlyInCaseIsTheNewOne) {
+    InstallerFixture f;
+    Prepare(f);
+    std::string why;
+    setup::RunUnattended(f.session, why);
+    // Installed again, the old registration named in other letters: the store finds it as this one.
+    f.StartSession(false);
+    f.session.oldRegistName = "SHADETEST";
+    setup::RunUnattended(f.session, why);
+    EXPECT_NE(f.session.progressLog.find(">>Delete Old Uninstall Registry: SHADETEST"), std::string::npos);
+    platform::RegistryKey uninstall;
+    ASSERT_TRUE(uninstall.Open(platform::RegistryHive::LocalMachine,
+                               std::string(setup::kUninstallRoot) + "\\ShadeTest"));
+    EXPECT_TRUE(uninstall.HasValue("UninstallString"));
+}
+
+TEST(InstallPass, AFullProgressLogKeepsItsEndAndEveryErrorLine) {
+    setup::InstallerSession s;
+    s.Log(true, true, "first step");
+    s.Log(false, false, "early error");
+    for (int i = 0; i < 3000; ++i)
+        s.Log(i % 500 == 0, i != 1501, "line %d of a long run", i);
+    s.Log(true, true, "*** %d Error Detected ***", s.errorCount);
+    const std::string& log = s.progressLog;
+    EXPECT_LT(log.size(), setup::kProgressLogSize);
+    EXPECT_EQ(log.find("first step"), std::string::npos) << "the oldest plain lines gave way";
+    for (const char* kept :
+         {"*** エラー *** > early error\r\n", "*** エラー *** > line 1501 of a long run\r\n",
+          "line 2999 of a long run\r\n", ">*** 2 Error Detected ***\r\n"})
+        EXPECT_NE(log.find(kept), std::string::npos) << kept;
+    EXPECT_TRUE(log.ends_with(">*** 2 Error Detected ***\r\n"));
 }
 
 TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {

@@ -4,6 +4,8 @@
 // view callbacks, so that it runs the same with or without a window.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,9 +100,16 @@ class InstallerSession {
     // Appends one line to the progress log.
     void Log(bool step, bool ok, const char* format, ...) __attribute__((format(printf, 4, 5)));
     void Record(const char* list, const std::string& text, bool portalLog);
+    // Writes one value of the portal or title log; a failure is an error line.
+    bool WriteLog(const char* section, const char* key, const std::string& value, bool portalLog);
+    // Refuses, each with an error line, the names of the script and profiles that become file names or
+    // registry names and would leave their folder or key. False when one was refused.
+    bool CheckNames();
 
     // The support files copied beside the product.
     std::vector<std::string> SupportFiles() const;
+    // Whether `name` (a File entry's name) is one of them.
+    bool IsSupportFile(const std::string& name) const;
 
     SessionView view;
 
@@ -168,6 +177,9 @@ class InstallerSession {
 };
 
 // A range of a search key: "%start>end>step%" with its candidates from end downward.
+// A registry search range yields at most this many candidates.
+constexpr int kMaxSearchCandidates = 1000;
+
 struct SearchRange {
     bool present = false;
     bool decimal = false;
@@ -179,6 +191,13 @@ struct SearchRange {
     double Candidate(int i) const { return end - i * step; }
     std::string Text(double value) const;  // the text with the value written in
 };
+
+// Whether a listed entry of `folder` is a folder (a link to one is not); the file system is asked when
+// the listing does not tell.
+bool EntryIsFolder(const std::string& folder, const dirent& entry);
+
+// `value` truncated to a whole number; out-of-range values are held at the ends, NaN is 0.
+long long WholeNumber(double value);
 
 // A text split at commas (at most `limit` parts).
 std::vector<std::string> SplitCommas(const std::string& text, std::size_t limit = 50);

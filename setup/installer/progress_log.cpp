@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/profile_file.h"
+#include "setup/common/progress_text.h"
 #include "setup/installer/installer_session.h"
 
 namespace setup {
@@ -24,8 +25,7 @@ void InstallerSession::Log(bool step, bool ok, const char* format, ...) {
     }
     line += message;
     line += "\r\n";
-    // The log holds what its box can hold; a longer log keeps its beginning.
-    if (progressLog.size() + line.size() < kProgressLogSize) progressLog += line;
+    AppendProgressLine(progressLog, line, strings.String(kStrErrorMark), kProgressLogSize);
     if (view.progressText) view.progressText(progressLog);
     if (step) {
         ++stepCount;
@@ -42,8 +42,17 @@ void InstallerSession::Record(const char* list, const std::string& text, bool po
         if (log.GetString(list, "Item" + std::to_string(n), "") == text) return;
     const std::string item = "Item" + std::to_string(count + 1);
     // The item goes first: a pass broken off between the two writes never counts an item it lacks.
-    platform::WriteProfileString(list, item.c_str(), platform::Quoted(text).c_str(), path);
-    platform::WriteProfileString(list, "NumberOfItem", std::to_string(count + 1).c_str(), path);
+    if (WriteLog(list, item.c_str(), platform::Quoted(text), portalLog))
+        WriteLog(list, "NumberOfItem", std::to_string(count + 1), portalLog);
+}
+
+bool InstallerSession::WriteLog(const char* section, const char* key, const std::string& value,
+                                bool portalLog) {
+    const std::string path = portalLog ? PortalLogPath() : TitleLogPath();
+    if (platform::WriteProfileString(section, key, value.c_str(), path)) return true;
+    // What a log lacks, the removal program cannot undo: the run has failed.
+    Log(false, false, "Log Write Failed [%s] %s: %s", section, key, path.c_str());
+    return false;
 }
 
 }  // namespace setup

@@ -23,7 +23,7 @@ void DeleteKeyWhenEmpty(platform::RegistryHive hive, const std::string& path) {
 }  // namespace
 
 bool RemovalSession::Allowed(const std::string& path) {
-    if (scope_.Allows(path)) return true;
+    if (inUse_->Allows(path)) return true;
     Log(false, false, "Refused (outside the installation): %s", path.c_str());
     return false;
 }

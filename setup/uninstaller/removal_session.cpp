@@ -15,6 +15,7 @@
 #include "platform/profile_file.h"
 #include "setup/common/file_in_use.h"
 #include "setup/common/install_logs.h"
+#include "setup/common/progress_text.h"
 #include "setup/common/setup_script.h"
 
 namespace setup {
@@ -158,8 +159,7 @@ void RemovalSession::Log(bool step, bool ok, const char* format, ...) {
     }
     line += message;
     line += "\r\n";
-    // The log holds what its box can hold; a longer log keeps its beginning.
-    if (progressLog.size() + line.size() < kProgressLogSize) progressLog += line;
+    AppendProgressLine(progressLog, line, strings.String(kRemovalStrErrorMark), kProgressLogSize);
     if (view.progressText) view.progressText(progressLog);
     if (step) {
         if (stepCount == 0 && view.progressStarted) view.progressStarted();

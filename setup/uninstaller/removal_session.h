@@ -3,6 +3,8 @@
 // progress log. The wizard window and the unattended run both drive one session.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,7 +81,7 @@ class RemovalSession {
     void RemoveTitle(std::size_t title);
     void RemoveRegistryValues(std::size_t title, const char* list, bool localMachine);
     void RemoveUserData();
-    void RemoveUserFolder(const std::string& candidate);
+    void RemoveUserFolder(const std::string& candidate, uid_t owner);
     void RemoveUninstallEntry();
     // Deletes `path` when the scope allows it (real mode); a refused path is an error line.
     bool Allowed(const std::string& path);
@@ -87,16 +89,44 @@ class RemovalSession {
     void RemoveFolder(const std::string& path);
     int ComputeStepTotal() const;
 
+    // Narrows the deletions to `scope` while it lives.
+    class ScopeInUse {
+      public:
+        ScopeInUse(RemovalSession& session, const RemovalScope& scope) : session_(session) {
+            session_.inUse_ = &scope;
+        }
+        ~ScopeInUse() { session_.inUse_ = &session_.scope_; }
+
+      private:
+        RemovalSession& session_;
+    };
+
     RemovalScope scope_;
+    const RemovalScope* inUse_ = &scope_;
+};
+
+struct UserHome {
+    std::string home;
+    uid_t uid;
+};
+
+// The users' home folders: in a sandbox (`sandbox` not empty) the folders of sandbox/home (no name
+// starting with "."), each with its owner; else the homes of the password database that are folders
+// owned by their user ("/" is no home).
+std::vector<UserHome> UserHomes(const std::string& sandbox);
+
+struct UserDataFolder {
+    std::string path;
+    uid_t owner;  // whose logs are read in it (the administrator's too)
+    bool operator==(const UserDataFolder&) const = default;
 };
 
 // The per-user data folders `localDataFolder` of every user: the current user's Local Application Data
-// path `localAppData` is split at the path part equal to `userName` into the users' root and the user
-// part; each folder of the root (no name starting with ".") gives root/U/userPart/localDataFolder. When
-// the name is no part of the path, or the root lies outside `sandbox` (when it is not empty), only the
-// current user's folder.
-std::vector<std::string> UserDataCandidates(const std::string& localAppData, const std::string& userName,
-                                            const std::string& localDataFolder, const std::string& sandbox);
+// path `localAppData` first; when it lies inside `currentHome`, the same place inside each of `homes`.
+std::vector<UserDataFolder> UserDataCandidates(const std::string& localAppData,
+                                               const std::string& currentHome, uid_t currentUser,
+                                               const std::vector<UserHome>& homes,
+                                               const std::string& localDataFolder);
 
 // The name of the user running the program; empty when it cannot be told.
 std::string CurrentUserName();

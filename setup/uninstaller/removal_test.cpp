@@ -252,24 +252,89 @@ TEST(Removal, ScopeJudgesWhereAnEntryReallyLies) {
         EXPECT_EQ(scope.Allows(path), allowed) << path;
 }
 
-TEST(Removal, UserDataOfEveryUserFoundBesideTheCurrentOne) {
-    TempFolder t;
-    for (const char* user : {"alice", "bob", ".cache"})
-        fs::create_directories(t / (std::string("users/") + user));
-    const std::string mine = t / "users/alice/.local/share";
+TEST(Removal, UserDataOfEveryUserFoundFromTheirHomes) {
+    using Folders = std::vector<setup::UserDataFolder>;
+    const std::vector<setup::UserHome> homes{{"/root", 0}, {"/home/alice", 1000}, {"/home/bob", 1001}};
     struct Case {
-        std::string localAppData, user;
-        std::vector<std::string> expected;
+        std::string localAppData, currentHome;
+        Folders expected;
     } cases[] = {
-        {mine, "alice", {mine + "/Co/Pr/1", t / "users/bob/.local/share/Co/Pr/1"}},
-        {mine, "ali", {mine + "/Co/Pr/1"}},  // only whole parts of the path name the user
-        {t / "data", "alice", {t / "data/Co/Pr/1"}},
+        // The administrator's data lies at the first path level: the others' still come from their homes,
+        // never from a folder named like a user anywhere else (such as /tmp/.local/share).
+        {"/root/.local/share", "/root",
+         Folders{{"/root/.local/share/Co/Pr/1", 0},
+                 {"/home/alice/.local/share/Co/Pr/1", 1000},
+                 {"/home/bob/.local/share/Co/Pr/1", 1001}}},
+        {"/home/alice/data", "/home/alice/",
+         Folders{{"/home/alice/data/Co/Pr/1", 1000},
+                 {"/root/data/Co/Pr/1", 0},
+                 {"/home/bob/data/Co/Pr/1", 1001}}},
+        {"/srv/data", "/home/alice", Folders{{"/srv/data/Co/Pr/1", 7}}},  // not inside the home: only its own
+        {"/home/alicedata", "/home/alice", Folders{{"/home/alicedata/Co/Pr/1", 7}}},
+        {"/home/alice/.local/share", "", Folders{{"/home/alice/.local/share/Co/Pr/1", 7}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(setup::UserDataCandidates(c.localAppData, c.user, "Co/Pr/1", ""), c.expected) << c.user;
-    EXPECT_EQ(setup::UserDataCandidates(t / "sandbox/.local/share", "x", "Co", t / "sandbox"),
-              std::vector<std::string>{t / "sandbox/.local/share/Co"})
-        << "a sandbox without home folders has only its own user";
+        EXPECT_EQ(setup::UserDataCandidates(c.localAppData, c.currentHome, 7, homes, "Co/Pr/1"), c.expected)
+            << c.localAppData;
+
+    // The password database gives only homes owned by their users: never "/" nor a missing folder.
+    for (const setup::UserHome& home : setup::UserHomes("")) {
+        struct stat st;
+        ASSERT_EQ(stat(home.home.c_str(), &st), 0) << home.home;
+        EXPECT_EQ(st.st_uid, home.uid) << home.home;
+        EXPECT_NE(home.home, "/");
+    }
+    TempFolder t;
+    fs::create_directories(t / "home/bob");
+    fs::create_directories(t / "home/.cache");
+    WriteFile(t / "home/file", "");
+    const std::vector<setup::UserHome> sandboxed = setup::UserHomes(t.Path());
+    ASSERT_EQ(sandboxed.size(), 1u);
+    EXPECT_EQ(sandboxed[0].home, t / "home/bob");
+    EXPECT_EQ(sandboxed[0].uid, getuid());
+}
+
+TEST(Removal, AUsersLogsDeleteOnlyInsideTheirOwnDataFolder) {
+    TwoTitles f(false);
+    // Files of the installation's other folders that no log of the installation lists.
+    const std::string desktop = f.a.session.shell.desktop + "/mine.txt";
+    const std::string installed = f.install + "/notes.txt";
+    for (const std::string& path : {desktop, installed})
+        InstallerFixture::Put(path, "kept");
+    InstallerFixture::Put(f.otherUser + "/copied.txt", "copied");
+    InstallerFixture::Put(f.otherUser + "/Mopwell.log",
+                          "File Copy: " + desktop + "\r\nFile Copy: " + installed +
+                              "\r\nFile Copy: " + f.otherUser + "/copied.txt\r\n");
+    // A link inside the data folder must not lead a per-user log out of it either.
+    fs::create_directory_symlink(f.install, f.otherUser + "/inst");
+    InstallerFixture::Put(f.otherUser + "/LocalUserFolder.log",
+                          "[System]\r\nVersion=1\r\nPath=" + f.otherUser +
+                              "\r\n[File]\r\nNumberOfItem=1\r\nItem1=inst/notes.txt\r\n");
+
+    setup::RemovalSession session;
+    ASSERT_TRUE(f.Start(session));
+    session.Remove();
+    EXPECT_EQ(ReadFile(desktop), "kept");
+    EXPECT_EQ(ReadFile(installed), "kept");
+    EXPECT_FALSE(Exists(f.otherUser + "/copied.txt")) << "what the log lists inside the folder goes";
+    EXPECT_NE(session.progressLog.find("Refused (outside the installation): " + installed), std::string::npos)
+        << session.progressLog;
+
+    // A log that neither the folder's user nor the administrator owns is not read.
+    if (getuid() != 0) GTEST_SKIP() << "handing a file to another user needs the administrator";
+    TwoTitles g(false);
+    const std::string copied = g.otherUser + "/copied.txt";
+    InstallerFixture::Put(copied, "copied");
+    InstallerFixture::Put(g.otherUser + "/Mopwell.log", "File Copy: " + copied + "\r\n");
+    ASSERT_EQ(chown((g.a.root.Path() + "/home/bob").c_str(), 4242, 4242), 0);  // the home's user
+    ASSERT_EQ(chown((g.otherUser + "/Mopwell.log").c_str(), 4343, 4343), 0);
+    setup::RemovalSession other;
+    ASSERT_TRUE(g.Start(other));
+    other.Remove();
+    EXPECT_EQ(ReadFile(copied), "copied");
+    EXPECT_NE(other.progressLog.find("Refused (not the user's own): " + g.otherUser + "/Mopwell.log"),
+              std::string::npos)
+        << other.progressLog;
 }
 
 TEST(Removal, SelfDeletionRemovesTheProgramAndItsEmptyFolderOnly) {

@@ -24,42 +24,21 @@ constexpr const char* kCopyLog = "Mopwell.log";
 constexpr const char* kUserFolderLog = "LocalUserFolder.log";
 constexpr const char* kDataFolderMark = "DataFolder";
 
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
 bool IsRealFolder(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> Parts(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (from <= path.size()) {
-        std::size_t end = path.find('/', from);
-        if (end == std::string::npos) end = path.size();
-        if (end > from) parts.push_back(path.substr(from, end - from));
-        from = end + 1;
-    }
-    return parts;
-}
-
-std::string Joined(const std::vector<std::string>& parts, std::size_t from, std::size_t to, bool absolute) {
-    std::string path = absolute ? "/" : "";
-    for (std::size_t i = from; i < to; ++i) {
-        if (i > from) path += '/';
-        path += parts[i];
-    }
-    return path;
-}
-
-// The folders of `root` whose names do not start with ".", by name.
-std::vector<std::string> UserFolders(const std::string& root) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(root.c_str());
-    if (!dir) return names;
-    while (const dirent* e = readdir(dir))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
+// Whether `path` is a regular file (not a link) owned by `owner` or by the administrator: only such a
+// log is read, so that nobody can plant a list of files for another user's removal to delete.
+bool OwnLog(const std::string& path, uid_t owner) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == owner || st.st_uid == 0);
 }
 
 }  // namespace
@@ -72,32 +51,61 @@ std::string CurrentUserName() {
     return "";
 }
 
-std::vector<std::string> UserDataCandidates(const std::string& localAppData, const std::string& userName,
-                                            const std::string& localDataFolder, const std::string& sandbox) {
-    std::vector<std::string> candidates{platform::JoinPath(localAppData, localDataFolder)};
-    std::string root, userPart;
+std::vector<UserHome> UserHomes(const std::string& sandbox) {
+    std::vector<UserHome> homes;
     if (!sandbox.empty()) {
-        // In a sandbox the root stands for the current user's home, and ROOT/home holds the others'.
-        if (localAppData.size() <= sandbox.size() || localAppData.compare(0, sandbox.size(), sandbox) != 0 ||
-            localAppData[sandbox.size()] != '/')
-            return candidates;
-        root = platform::JoinPath(sandbox, "home");
-        userPart = localAppData.substr(sandbox.size() + 1);
-    } else {
-        const std::vector<std::string> parts = Parts(localAppData);
-        const auto at = std::find(parts.begin(), parts.end(), userName);
-        if (userName.empty() || at == parts.end() || !platform::IsAbsolutePath(localAppData))
-            return candidates;
-        const std::size_t i = std::size_t(at - parts.begin());
-        root = Joined(parts, 0, i, true);
-        userPart = Joined(parts, i + 1, parts.size(), false);
+        // In a sandbox ROOT/home holds the other users' homes.
+        const std::string root = platform::JoinPath(sandbox, "home");
+        DIR* dir = opendir(root.c_str());
+        if (!dir) return homes;
+        while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            const std::string home = platform::JoinPath(root, e->d_name);
+            struct stat st;
+            if (lstat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) homes.push_back({home, st.st_uid});
+        }
+        closedir(dir);
+        std::sort(homes.begin(), homes.end(),
+                  [](const UserHome& a, const UserHome& b) { return a.home < b.home; });
+        return homes;
     }
-    for (const std::string& user : UserFolders(root)) {
-        std::string candidate = platform::JoinPath(root, user);
-        if (!userPart.empty()) candidate = platform::JoinPath(candidate, userPart);
-        candidate = platform::JoinPath(candidate, localDataFolder);
-        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
-            candidates.push_back(candidate);
+    // The password database names the real users; a home counts only when it is a folder of its own
+    // user, so a folder anyone can make (such as /tmp/...) never stands for a user's home.
+    setpwent();
+    while (const passwd* entry = getpwent()) {
+        if (!entry->pw_dir || !platform::IsAbsolutePath(entry->pw_dir) || std::string(entry->pw_dir) == "/")
+            continue;
+        struct stat st;
+        if (stat(entry->pw_dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == entry->pw_uid)
+            homes.push_back({entry->pw_dir, entry->pw_uid});
+    }
+    endpwent();
+    return homes;
+}
+
+std::vector<UserDataFolder> UserDataCandidates(const std::string& localAppData,
+                                               const std::string& currentHome, uid_t currentUser,
+                                               const std::vector<UserHome>& homes,
+                                               const std::string& localDataFolder) {
+    std::vector<UserDataFolder> candidates{{platform::JoinPath(localAppData, localDataFolder), currentUser}};
+    // The data folder's place inside the current user's home gives its place inside every other home.
+    if (!platform::IsAbsolutePath(currentHome) || localAppData.size() <= currentHome.size() ||
+        localAppData.compare(0, currentHome.size(), currentHome) != 0 ||
+        (currentHome.back() != '/' && localAppData[currentHome.size()] != '/'))
+        return candidates;
+    std::string userPart = localAppData.substr(currentHome.size());
+    while (!userPart.empty() && userPart.front() == '/')
+        userPart.erase(0, 1);
+    for (const UserHome& home : homes) {
+        std::string path = home.home;
+        if (!userPart.empty()) path = platform::JoinPath(path, userPart);
+        path = platform::JoinPath(path, localDataFolder);
+        const auto same = std::find_if(candidates.begin(), candidates.end(),
+                                       [&](const UserDataFolder& c) { return c.path == path; });
+        if (same == candidates.end())
+            candidates.push_back({path, home.uid});
+        else
+            same->owner = home.uid;  // the folder's user, also when another account runs the removal
     }
     return candidates;
 }
@@ -112,18 +120,28 @@ void RemovalSession::RemoveUserData() {
         Log(false, false, "GetUserName Failed.");
         return;
     }
-    for (const std::string& candidate :
-         UserDataCandidates(shell.localAppData, user, localDataFolder, platform::SheenovaRoot()))
-        if (IsRealFolder(candidate)) RemoveUserFolder(candidate);
+    const std::string sandbox = platform::SheenovaRoot();
+    for (const UserDataFolder& candidate :
+         UserDataCandidates(shell.localAppData, sandbox.empty() ? platform::HomeFolder() : sandbox, geteuid(),
+                            UserHomes(sandbox), localDataFolder))
+        if (IsRealFolder(candidate.path)) RemoveUserFolder(candidate.path, candidate.owner);
 }
 
-void RemovalSession::RemoveUserFolder(const std::string& candidate) {
-    scope_.Allow(candidate);
+void RemovalSession::RemoveUserFolder(const std::string& candidate, uid_t owner) {
+    // Only the user's own folder: its logs are the user's, so they must not reach the installation's
+    // other folders.
+    RemovalScope userScope;
+    userScope.Allow(candidate);
+    ScopeInUse inUse(*this, userScope);
     Log(false, true, "path: %s", candidate.c_str());
 
     // The family's program records the files it copied; they go last copied first.
     const std::string copyLog = platform::JoinPath(candidate, kCopyLog);
-    std::ifstream in(copyLog, std::ios::binary);
+    std::ifstream in;
+    if (OwnLog(copyLog, owner))
+        in.open(copyLog, std::ios::binary);
+    else if (Exists(copyLog))
+        Log(false, false, "Refused (not the user's own): %s", copyLog.c_str());
     if (in && IsRealFolder(candidate)) {
         std::string text(kCopyLogSize, '\0');
         in.read(text.data(), std::streamsize(text.size()));
@@ -165,7 +183,11 @@ void RemovalSession::RemoveUserFolder(const std::string& candidate) {
     }
 
     const std::string userLog = platform::JoinPath(candidate, kUserFolderLog);
-    const platform::ProfileDocument log = platform::CachedProfile(userLog);
+    platform::ProfileDocument log;
+    if (OwnLog(userLog, owner))
+        log = platform::CachedProfile(userLog);
+    else if (Exists(userLog))
+        Log(false, false, "Refused (not the user's own): %s", userLog.c_str());
     if (log.GetInt("System", "Version", 0) > 0) {
         const std::string named = log.GetString("System", "Path", "");
         if (named != candidate) {
