@@ -293,6 +293,18 @@ TEST(StateFile, BesideAWritableModuleElseInTheUsersOwnDataFolder) {
     chmod(module.c_str(), 0755);
 }
 
+// A package's folder below /usr is never written at run time, whoever runs the filter: root's GIMP
+// would otherwise leave its settings and thumbnails in the package's folder, and removing the package
+// would leave that folder behind.
+TEST(StateFile, APackagesFolderBelowUsrIsNeverWrittenEvenByRoot) {
+    platform::TestRoot root;
+    const std::string own = root.Path() + "/.local/share/sheenova-shader";
+    EXPECT_EQ(StateFilePath("/usr/lib/sheenova-shader"), own + "/Shader.as");
+    EXPECT_EQ(ThumbnailCacheFolder("/usr/lib/sheenova-shader/Texture"),
+              own + "/thumbnails/usr/lib/sheenova-shader/Texture");
+    EXPECT_EQ(StateFilePath("/usrlocal/sheenova"), "/usrlocal/sheenova/Shader.as") << "only /usr itself";
+}
+
 TEST(StateFile, ThumbnailCachesOfAFolderTheUserCannotWriteGoToTheUsersOwn) {
     platform::TestRoot root;
     const std::string module = root.Path() + "/usr/lib/sheenova-shader";

@@ -12,8 +12,15 @@ namespace {
 
 constexpr const char* kStateFileName = "Shader.as";
 
+// A folder below /usr belongs to the system's package manager: programs never write there at run time,
+// even when the superuser (GIMP run as root) could, so that removing the package leaves nothing behind.
+bool SystemFolder(const std::string& folder) {
+    return folder.rfind("/usr/", 0) == 0;
+}
+
 // Only a folder this user may not write counts; any other failure leaves the files where they were.
 bool Writable(const std::string& folder) {
+    if (SystemFolder(folder)) return false;
     return !(access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
 }
 
