@@ -130,7 +130,7 @@ void PreviewPane::CompositeLayer() {
             // The host's planes are red, green, blue, transparency; the buffers hold blue, green, red.
             const uint8_t host[4] = {in[x * 3 + 2], in[x * 3 + 1], in[x * 3], t[x]};
             uint8_t out[4];
-            BlendResultPixel(host, out, 4, true, eraseOut_, c[2], c[1], c[0], a[x]);
+            BlendResultPixel(host, out, 4, true, eraseOut_, c[2], c[1], c[0], a[x], layerAlpha_ == nullptr);
             const int square = ((x >> 3) & 1) != ((y >> 3) & 1) ? 255 : 200;
             const int cover = 255 - out[3];
             for (int k = 0; k < 3; ++k)

@@ -102,6 +102,9 @@ class Application {
     // nearest visible colour in `colour` (FillHiddenColours), and a preview shows the result over a
     // checkerboard the way WriteHostImage will blend it (BlendResultPixel), never over those pixels.
     bool objectIsTransparency = false;
+    // The first host row the last read did not deliver (the filter rectangle's bottom when every strip
+    // came): rows below it were never read, so the write-back leaves them as they are.
+    int32_t readEnd = 0;
     // The layer's own transparency when a selection is the object and the layer has one (no content
     // otherwise): the preview shows the layer's transparent parts as the write-back leaves them.
     IMAGE layerAlpha;

@@ -373,6 +373,55 @@ TEST_F(EntryPoint, HostFailingToTakeTheResultIsNotReportedAsSuccess) {
     EXPECT_EQ(session.AdvanceCalls(), 21);
 }
 
+// Blue "text" with soft edges on a transparent layer, melted by Base: the object is the layer's own
+// transparency, so the melted band fades into transparency; none of its pixels keeps the text's blue.
+// Under a selection the same layer keeps its transparency where the melt reached.
+TEST_F(EntryPoint, AMeltedEdgeOfATransparencyObjectFadesToTransparency) {
+    auto bluetext = [] {
+        HostPicture p = SquarePicture(40, 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* px = p.Pixel(x, y);
+                const bool inside = x >= 10 && x < 30 && y >= 14 && y < 26;
+                const bool edge = !inside && x >= 9 && x <= 30 && y >= 13 && y <= 26;
+                px[0] = 30, px[1] = 60, px[2] = 200;
+                px[3] = inside ? 255 : edge ? 128 : 0;
+            }
+        return p;
+    };
+    const DescriptorItems style = Items({{"Base", 40}, {"ShadowEnableMain", 0}, {"ShadowEnableSub", 0}});
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selection" : "transparency");
+        HostPicture picture = bluetext();
+        const HostPicture original = picture;
+        if (selected) {
+            picture.selection.resize(std::size_t(40) * 40);
+            for (std::size_t i = 0; i < picture.selection.size(); ++i)
+                picture.selection[i] = original.pixels[i * 4 + 3];
+        }
+        HostSession run(ENTRYPOINT);
+        run.SetPicture(&picture);
+        ASSERT_TRUE(run.SetDescriptor(style, kPiPlaySilent));
+        ASSERT_EQ(run.Run(), 0);
+        int lowered = 0, keptBlue = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint8_t* in = original.Pixel(x, y);
+                const uint8_t* out = picture.Pixel(x, y);
+                if (in[3] == 0) continue;
+                if (out[3] < in[3]) ++lowered;
+                if (out[3] != 0 && std::memcmp(out, in, 3) == 0) ++keptBlue;
+            }
+        if (selected) {
+            EXPECT_EQ(lowered, 0) << "a selection never lowers the layer's transparency";
+        } else {
+            EXPECT_GT(lowered, 0) << "the melted band fades";
+            EXPECT_EQ(keptBlue, 0) << "no visible pixel keeps the text's own colour";
+            EXPECT_LT(picture.Pixel(9, 20)[3], 128) << "the half-covered edge fades";
+        }
+    }
+}
+
 TEST_F(EntryPoint, HostFailingWhileDeliveringRendersWhatWasRead) {
     HostPicture picture = SquarePicture(20, 0);
     const HostPicture original = picture;

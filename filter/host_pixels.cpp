@@ -54,6 +54,7 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
 
     const int rows = std::max(rowsPerStrip, 1);
     PiError error = kPiNoError;
+    app.readEnd = record.filterRect.top;
     for (int32_t top = record.filterRect.top; top < record.filterRect.bottom; top += rows) {
         const int32_t bottom = std::min(top + rows, record.filterRect.bottom);
         SetStrip(record, top, bottom);
@@ -119,6 +120,7 @@ PiError ReadHostImage(Application& app, FilterRecord& record, int rowsPerStrip) 
             app.renderer->workers.Run(top, bottom, none, 0, readRows);
         else
             readRows(top, bottom);
+        app.readEnd = bottom;
     }
     app.objectBox = maxX < 0 ? Rect{} : Rect{minX, minY, maxX + 1, maxY + 1};
     if (transparency) FillHiddenColours(colour, mask, app.renderer ? &app.renderer->workers : nullptr);
@@ -238,12 +240,12 @@ void FillHiddenColours(IMAGE& colour, IMAGE& mask, WorkerPool* workers) {
 }
 
 void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
-                      int red, int green, int blue, int a) {
+                      int red, int green, int blue, int a, bool objectIsTransparency) {
     const int res[3] = {red, green, blue};
     auto blend = [&](int p) { return static_cast<uint8_t>(in[p] + (res[p] - in[p]) * a / 255); };
     if (a == 0) {
         if (out != in) std::copy(in, in + planes, out);
-        if (transparencyPlane && eraseOut) out[planes - 1] = 0;
+        if (transparencyPlane && (eraseOut || objectIsTransparency)) out[planes - 1] = 0;
         return;
     }
     if (!transparencyPlane) {
@@ -256,7 +258,7 @@ void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transpar
         }
         return;
     }
-    if (a >= 255) {
+    if (a >= 255 || objectIsTransparency) {
         for (int p = 0; p < planes; ++p)
             out[p] = p < 3 ? static_cast<uint8_t>(res[p]) : static_cast<uint8_t>(a);
         return;
@@ -282,6 +284,7 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
     if (inStride != outStride || outStride < 3) return kPiErrBadParameters;
     const bool transparency = HasTransparencyPlane(record, outStride);
     const bool eraseOut = app.style.EraseOut != 0;
+    const bool meltToTransparency = transparency && app.objectIsTransparency;
 
     const int rows = std::max(rowsPerStrip, 1);
     ProgressMonitor none;
@@ -300,13 +303,15 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
                 const uint8_t* bgr = colour.Rows(y, 0, 0);
                 const uint8_t* m = mask.Rows(y, 0, 0);
                 // Where the host reads and writes the same pixels, an uncovered one that keeps its
-                // transparency is left as it is: such stretches are passed over.
+                // transparency is left as it is: such stretches are passed over. (A melted-away pixel
+                // of an object that is the layer's transparency is uncovered but turns transparent.)
                 const bool keepUncovered = in == out && !(transparency && eraseOut);
+                const bool melt = meltToTransparency && r < app.readEnd;
                 for (int x = 0; x < width; ++x) {
-                    if (keepUncovered && m[x] == 0) continue;
-                    BlendResultPixel(in + int64_t(x) * inStride, out + int64_t(x) * outStride, outStride,
-                                     transparency, eraseOut, bgr[x * 3 + 2], bgr[x * 3 + 1], bgr[x * 3],
-                                     m[x]);
+                    const uint8_t* pixelIn = in + int64_t(x) * inStride;
+                    if (keepUncovered && m[x] == 0 && !(melt && pixelIn[inStride - 1] != 0)) continue;
+                    BlendResultPixel(pixelIn, out + int64_t(x) * outStride, outStride, transparency, eraseOut,
+                                     bgr[x * 3 + 2], bgr[x * 3 + 1], bgr[x * 3], m[x], melt);
                 }
             }
         };

@@ -38,8 +38,12 @@ PiError WriteHostImage(Application& app, FilterRecord& record, int rowsPerStrip)
 // A partly covered pixel of a layer with a transparency plane (input transparency t) takes
 // in + (res - in) * a / max(a, t): the layer's own transparency already carries the coverage, so blending
 // by it a second time would leave a dark or hidden-colour fringe along soft edges.
+// With `objectIsTransparency` (the layer's own transparency is the object, no selection) the object's
+// edge melts into transparency rather than into the layer's colour: a covered pixel takes the rendered
+// colour with transparency a, and a pixel the melt took away entirely (a = 0, t > 0) becomes fully
+// transparent. Where a >= t this is the rule above, so only the melted band differs.
 void BlendResultPixel(const uint8_t* in, uint8_t* out, int planes, bool transparencyPlane, bool eraseOut,
-                      int red, int green, int blue, int a);
+                      int red, int green, int blue, int a, bool objectIsTransparency = false);
 
 // A rectangle of full-size coordinates scaled to a destination (x by destination width / full width,
 // y likewise, integer division) and clamped to the destination.

@@ -148,6 +148,32 @@ TEST(WriteBack, EdgeRule) {
     EXPECT_EQ(out4[3], 128);
 }
 
+// When the layer's own transparency is the object, the edge melts into transparency: a covered pixel is
+// the rendered colour with transparency a (the rule above wherever a >= t), and a pixel the melt took
+// away entirely turns transparent. An empty pixel of the layer is left as it is.
+TEST(WriteBack, AnObjectThatIsTheLayersTransparencyMeltsIntoTransparency) {
+    struct Case {
+        const char* what;
+        uint8_t in[4];
+        int a;
+        uint8_t out[4];
+    };
+    const Case cases[] = {
+        {"a above t: as before", {30, 60, 200, 100}, 180, {0, 100, 200, 180}},
+        {"a equal to t: as before", {30, 60, 200, 100}, 100, {0, 100, 200, 100}},
+        {"a below t: the melted band fades", {30, 60, 200, 255}, 40, {0, 100, 200, 40}},
+        {"melted away entirely", {30, 60, 200, 128}, 0, {30, 60, 200, 0}},
+        {"empty and uncovered: kept", {9, 8, 7, 0}, 0, {9, 8, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t out[4] = {1, 2, 3, 4};
+        BlendResultPixel(c.in, out, 4, true, false, 0, 100, 200, c.a, true);
+        EXPECT_EQ(std::memcmp(out, c.out, 4), 0)
+            << int(out[0]) << " " << int(out[1]) << " " << int(out[2]) << " " << int(out[3]);
+    }
+}
+
 TEST(Request, ReferenceDiagonal) {
     // An object of 28 x 38 pixels has a work rectangle of 30 x 40 with its one-pixel margin.
     EXPECT_EQ(ReferenceDiagonal(1, 500, 500, Rect{10, 10, 40, 50}, 0), 50);
