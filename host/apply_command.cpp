@@ -160,10 +160,14 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
         return kExitFailed;
     }
 
+    // A format without transparency gets the result laid on a colour: --background's, else white (the
+    // colours that transparent pixels hide are nothing a user chose, and read as a black fringe).
+    const bool flatten =
+        !line.background.empty() || (picture.transparency && !FormatKeepsTransparency(line.output));
     if (picture.transparency && !FormatKeepsTransparency(line.output) && line.background.empty())
         diagnostics.Warn(line.input + " has transparency, which " + FormatName(line.output) +
                              " cannot keep (--background COLOR lays the result on a colour)",
-                         "the transparent parts of " + line.output + " show the colours they hide");
+                         "the transparent parts of " + line.output + " are laid on white");
 
     // The grown canvas is measured against the picture as it was, so that sizes stay as they were.
     StyleParameters used = style;
@@ -216,7 +220,7 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
 
     const Clock::time_point encodeStart = Clock::now();
     BeginPhase(RunPhase::Writing);
-    if (!line.background.empty()) Flatten(picture, background);
+    if (flatten) Flatten(picture, background);
     const bool written = WritePictureAtomically(programFolder, line.output, picture, error);
     if (written) EndPhase();
     EndProgressBar();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/canvas.h"
+#include "host/style_keys.h"
 
 namespace {
 
@@ -236,13 +237,13 @@ std::string CommandHelp(const std::string& command) {
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     if (argc < 2) {
-        error = "no command given (apply, edit, info, about, keys or styles)";
+        error = "no command given (apply, edit, info, about, pack, keys or styles)";
         return false;
     }
     line.command = argv[1];
     const Command* command = FindCommand(line.command);
     if (!command) {
-        error = "unknown command '" + line.command + "' (apply, edit, info, about, keys or styles)";
+        error = "unknown command '" + line.command + "' (apply, edit, info, about, pack, keys or styles)";
         return false;
     }
     std::vector<std::string> files;
@@ -271,8 +272,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         const Option* option = FindOption(*command, arg);
         if (!option) {
             const std::string home = OptionHome(arg);
+            std::string hint;
+            if (home.empty()) {
+                // A slip of the keyboard (--styel) is answered with the options it is nearest to.
+                std::vector<std::string> names;
+                for (std::size_t k = 0; k < command->count; ++k)
+                    names.push_back(command->options[k].name);
+                hint = DidYouMean(ClosestNames(arg, names));
+            }
             error = "unknown option " + arg + " for " + line.command +
-                    (home.empty() ? "" : " (it belongs to " + home + ")");
+                    (home.empty() ? "" : " (it belongs to " + home + ")") + (hint.empty() ? "" : "; " + hint);
             return false;
         }
         if (!option->takesValue) {

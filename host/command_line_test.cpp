@@ -242,6 +242,8 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
         // The command line itself.
         {"unknown option", "apply --frobnicate {in} {keep}", 2, "unknown option --frobnicate for apply",
          Output::Kept},
+        {"misspelt option", "apply --styel Gold {in} {keep}", 2,
+         "unknown option --styel for apply; did you mean --style?", Output::Kept},
         {"option of another command", "info --style Gold", 2,
          "unknown option --style for info (it belongs to apply, edit)", Output::None},
         {"option without its value", "apply {in} {out.png} --style", 2, "--style needs a value",
@@ -259,7 +261,7 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
          "cannot read {dir}/bad.png: not a picture the image library can read", Output::Kept},
         {"missing plug-in", "apply --plugin {dir}/none.8bf {in} {keep}", 1, "none.8bf", Output::Kept},
         {"selection of another size", "apply --selection {dir}/small.png {in} {keep}", 1,
-         "the selection {dir}/small.png is not the size of the input", Output::Kept},
+         "the selection {dir}/small.png is 8 x 8, not the size of the input (32 x 32)", Output::Kept},
         {"edit without a display", "edit {in} {keep}", 1, "edit needs a display", Output::Kept},
 
         // Help and listings.
@@ -485,6 +487,23 @@ TEST_F(CommandLine, ExpandKeepsTheShadowThatThePlainRunCuts) {
     EXPECT_FALSE(c.alpha);
     EXPECT_EQ(c.At(c.width - 1, 0), (std::array<int, 4>{255, 255, 255, 255})) << "the grown canvas is white";
     EXPECT_GT(DarkPixelsBeyond(c, objectRight, objectBottom, true), 200);
+}
+
+// A transparent picture written to a format without transparency is laid on white unless --background
+// names a colour; before, the colours its transparent pixels hid came out (black here, a dark fringe on
+// text).
+TEST_F(CommandLine, TransparencyIntoAFormatWithoutItIsLaidOnWhite) {
+    const std::string in = dir + "/square.png";
+    WriteRectangle(in, 48, 48, 12, 12, 36, 36, true);
+    for (const auto& [options, corner] :
+         {std::pair{std::string(""), std::array<int, 4>{255, 255, 255, 255}},
+          std::pair{std::string("--background 10,20,30 "), std::array<int, 4>{10, 20, 30, 255}}}) {
+        SCOPED_TRACE(options);
+        const Outcome o = Run("apply " + options + in + " " + dir + "/out.bmp");
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err.find("laid on white") != std::string::npos, options.empty()) << o.err;
+        EXPECT_EQ(PixelAt(dir + "/out.bmp", 0, 0), corner);
+    }
 }
 
 TEST_F(CommandLine, FolderWithoutPermissionIsTold) {

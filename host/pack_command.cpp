@@ -26,8 +26,9 @@ int List(const std::string& pack, std::string& error) {
                 static_cast<int>(reader.entries.size()),
                 FormatPackSize(kPackHeaderSize + reader.total).c_str());
     for (std::size_t i = 0; i < reader.entries.size(); ++i)
-        std::printf("%3d. %s (%lld byte)\n", static_cast<int>(i) + 1, reader.entries[i].storedName.c_str(),
-                    static_cast<long long>(reader.entries[i].size));
+        std::printf("%3d. %s (%lld %s)\n", static_cast<int>(i) + 1, reader.entries[i].storedName.c_str(),
+                    static_cast<long long>(reader.entries[i].size),
+                    reader.entries[i].size == 1 ? "byte" : "bytes");
     return kExitDone;
 }
 

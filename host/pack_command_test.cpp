@@ -16,6 +16,9 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find("2 styles, 5 files"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("5. s.ass"), std::string::npos) << o.out;
+    const std::string gold = ReadFile(kBin + "/Style/Gold.as");
+    EXPECT_NE(o.out.find("1. Gold.as (" + std::to_string(gold.size()) + " bytes)\n"), std::string::npos)
+        << o.out;
     o = Run("pack restore s.asz restored");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("5 of 5 files restored into " + dir + "/restored\n"), std::string::npos) << o.out;

@@ -145,7 +145,9 @@ bool ReadSelection(const std::string& libraryFolder, const std::string& path, Ho
     int loaded = 0;
     if (!Load(libraryFolder, path, grey, nullptr, loaded, error)) return false;
     if (grey.Width() != picture.width || grey.Height() != picture.height) {
-        error = "the selection " + path + " is not the size of the input";
+        error = "the selection " + path + " is " + std::to_string(grey.Width()) + " x " +
+                std::to_string(grey.Height()) + ", not the size of the input (" +
+                std::to_string(picture.width) + " x " + std::to_string(picture.height) + ")";
         return false;
     }
     try {
