@@ -1,5 +1,6 @@
 #include "gimp/layer_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -8,99 +9,67 @@ const Babl* PixelFormat(const HostPicture& picture) {
     return babl_format(picture.transparency ? "R'G'B'A u8" : "R'G'B' u8");
 }
 
+bool Changed(const HostPicture& picture, const std::vector<uint8_t>& before, int x, int y) {
+    const std::size_t at = std::size_t(y) * picture.RowBytes() + std::size_t(x) * picture.planes;
+    return std::memcmp(picture.pixels.data() + at, before.data() + at, std::size_t(picture.planes)) != 0;
+}
+
 }  // namespace
 
-bool ChangeableArea(gint32 drawable, LayerArea& area) {
-    return gimp_drawable_mask_intersect(drawable, &area.x, &area.y, &area.width, &area.height) &&
-           area.width > 0 && area.height > 0;
+void ReadLayer(GeglBuffer* layer, int width, int height, bool alpha, HostPicture& picture) {
+    picture.width = width;
+    picture.height = height;
+    picture.transparency = alpha;
+    picture.planes = alpha ? 4 : 3;
+    picture.pixels.assign(std::size_t(picture.RowBytes()) * height, 0);
+    picture.selection.clear();
+    const GeglRectangle whole{0, 0, width, height};
+    gegl_buffer_get(layer, &whole, 1.0, PixelFormat(picture), picture.pixels.data(), GEGL_AUTO_ROWSTRIDE,
+                    GEGL_ABYSS_NONE);
 }
 
-void ReadLayer(gint32 image, gint32 drawable, const LayerArea& area, HostPicture& picture,
-               LayerOriginal& original) {
-    picture.width = gimp_drawable_width(drawable);
-    picture.height = gimp_drawable_height(drawable);
-    picture.transparency = gimp_drawable_has_alpha(drawable);
-    picture.planes = picture.transparency ? 4 : 3;
-    picture.pixels.assign(std::size_t(picture.RowBytes()) * picture.height, 0);
-    const GeglRectangle whole{0, 0, picture.width, picture.height};
-    GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
-    gegl_buffer_get(buffer, &whole, 1.0, PixelFormat(picture), picture.pixels.data(), GEGL_AUTO_ROWSTRIDE,
-                    GEGL_ABYSS_NONE);
-    original.format = gimp_drawable_get_format(drawable);
-    original.bytesPerPixel = babl_format_get_bytes_per_pixel(original.format);
-    original.area = area;
-    original.pixels.assign(std::size_t(area.width) * area.height * original.bytesPerPixel, 0);
-    const GeglRectangle rect{area.x, area.y, area.width, area.height};
-    gegl_buffer_get(buffer, &rect, 1.0, original.format, original.pixels.data(), GEGL_AUTO_ROWSTRIDE,
-                    GEGL_ABYSS_NONE);
-    g_object_unref(buffer);
-    original.input = picture.pixels;
-
-    picture.selection.clear();
-    if (gimp_selection_is_empty(image)) return;
-    // The selection lies in the image's coordinates; parts of the layer outside the image are unselected.
-    gint offsetX = 0, offsetY = 0;
-    gimp_drawable_offsets(drawable, &offsetX, &offsetY);
+void ReadSelection(GeglBuffer* selection, int offsetX, int offsetY, HostPicture& picture) {
     picture.selection.assign(std::size_t(picture.width) * picture.height, 0);
     const GeglRectangle over{offsetX, offsetY, picture.width, picture.height};
-    GeglBuffer* mask = gimp_drawable_get_buffer(gimp_image_get_selection(image));
-    gegl_buffer_get(mask, &over, 1.0, babl_format("Y u8"), picture.selection.data(), GEGL_AUTO_ROWSTRIDE,
+    gegl_buffer_get(selection, &over, 1.0, babl_format("Y u8"), picture.selection.data(), GEGL_AUTO_ROWSTRIDE,
                     GEGL_ABYSS_NONE);
-    g_object_unref(mask);
 }
 
-void WriteLayer(gint32 image, gint32 drawable, const HostPicture& picture, const LayerOriginal& original) {
-    const LayerArea& area = original.area;
-    // The layer's own pixels, with the changed ones converted from the result run by run.
-    std::vector<uint8_t> pixels = original.pixels;
-    const Babl* fish = babl_fish(PixelFormat(picture), original.format);
-    const int planes = picture.planes, bpp = original.bytesPerPixel;
-    for (int y = 0; y < area.height; ++y) {
-        const int64_t row = int64_t(area.y + y) * picture.width;
-        auto changed = [&](int x) {
-            const int64_t at = row + area.x + x;
-            return std::memcmp(picture.pixels.data() + at * planes, original.input.data() + at * planes,
-                               std::size_t(planes)) != 0;
-        };
+LayerArea ChangedArea(const HostPicture& picture, const std::vector<uint8_t>& before) {
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (Changed(picture, before, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    if (right < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void WriteChanges(GeglBuffer* layer, GeglBuffer* shadow, const Babl* format, const LayerArea& area,
+                  const HostPicture& picture, const std::vector<uint8_t>& before) {
+    const int bpp = babl_format_get_bytes_per_pixel(format);
+    const GeglRectangle rect{area.x, area.y, area.width, area.height};
+    std::vector<uint8_t> pixels(std::size_t(area.width) * area.height * bpp);
+    gegl_buffer_get(layer, &rect, 1.0, format, pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+    // The changed pixels are converted from the result run by run.
+    const Babl* fish = babl_fish(PixelFormat(picture), format);
+    for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width;) {
-            if (!changed(x)) {
+            if (!Changed(picture, before, area.x + x, area.y + y)) {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < area.width && changed(end))
+            while (end < area.width && Changed(picture, before, area.x + end, area.y + y))
                 ++end;
             babl_process(fish, picture.Pixel(area.x + x, area.y + y),
                          pixels.data() + (std::size_t(y) * area.width + x) * bpp, end - x);
             x = end;
         }
-    }
-    const GeglRectangle rect{area.x, area.y, area.width, area.height};
-    GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
-    gegl_buffer_set(shadow, &rect, 0, original.format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
+    gegl_buffer_set(shadow, &rect, 0, format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
     gegl_buffer_flush(shadow);
-    g_object_unref(shadow);
-
-    // GIMP merges the shadow through the selection; the selection is the area's rectangle while it
-    // merges, so that the module's result lands whole, and comes back afterwards.
-    gimp_image_undo_group_start(image);
-    gint32 saved = -1;
-    if (!gimp_selection_is_empty(image)) {
-        saved = gimp_selection_save(image);
-        gint offsetX = 0, offsetY = 0;
-        gimp_drawable_offsets(drawable, &offsetX, &offsetY);
-        gimp_context_push();
-        gimp_context_set_antialias(FALSE);
-        gimp_context_set_feather(FALSE);
-        gimp_image_select_rectangle(image, GIMP_CHANNEL_OP_REPLACE, offsetX + area.x, offsetY + area.y,
-                                    area.width, area.height);
-        gimp_context_pop();
-    }
-    gimp_drawable_merge_shadow(drawable, TRUE);
-    if (saved != -1) {
-        gimp_image_select_item(image, GIMP_CHANNEL_OP_REPLACE, saved);
-        gimp_image_remove_channel(image, saved);
-    }
-    gimp_drawable_update(drawable, area.x, area.y, area.width, area.height);
-    gimp_image_undo_group_end(image);
 }

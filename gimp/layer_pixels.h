@@ -1,8 +1,9 @@
-// A GIMP layer as the host hands it to the module: its pixels (8-bit RGB, or RGBA with the layer's
-// transparency) and the image's selection over it; and the result back into the layer.
+// A GIMP layer as the host hands it to the module, through the layer's GEGL buffers (the same in every
+// GIMP version): its pixels at 8 bits, the image's selection over it, and the result written back at the
+// layer's own precision.
 #pragma once
 
-#include <libgimp/gimp.h>
+#include <gegl.h>
 
 #include <cstdint>
 #include <vector>
@@ -11,31 +12,24 @@
 
 // A rectangle in the layer's own coordinates.
 struct LayerArea {
-    gint x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
 };
 
-// The part of the layer the result may change: the selection's bounds on the layer, or the whole layer
-// when nothing is selected. False when the selection does not touch the layer.
-bool ChangeableArea(gint32 drawable, LayerArea& area);
+// The whole layer (`width` x `height`) at 8 bits: R'G'B', or R'G'B'A when the layer has transparency.
+// No selection yet.
+void ReadLayer(GeglBuffer* layer, int width, int height, bool alpha, HostPicture& picture);
 
-// The layer's area as it was, at the layer's own precision (8-bit, 16-bit, float, ...), and the 8-bit
-// picture handed to the module: the write-back keeps every pixel the module did not change exactly as it
-// was, so that reading the layer at 8 bits loses nothing of the pixels around the result.
-struct LayerOriginal {
-    const Babl* format = nullptr;  // the layer's own pixel format
-    int bytesPerPixel = 0;
-    LayerArea area;
-    std::vector<uint8_t> pixels;  // the area in `format`, rows from the top
-    std::vector<uint8_t> input;   // the picture's pixels as read
-};
+// The image's selection over the layer, which lies at (`offsetX`, `offsetY`) in the image; parts of the
+// layer outside the image are unselected.
+void ReadSelection(GeglBuffer* selection, int offsetX, int offsetY, HostPicture& picture);
 
-// The whole layer at 8 bits; the selection becomes the picture's selection, none when nothing is
-// selected. `original` keeps `area` at the layer's precision.
-void ReadLayer(gint32 image, gint32 drawable, const LayerArea& area, HostPicture& picture,
-               LayerOriginal& original);
+// The smallest rectangle holding every pixel where the result differs from `before` (the pixels as read);
+// empty when the module changed nothing.
+LayerArea ChangedArea(const HostPicture& picture, const std::vector<uint8_t>& before);
 
-// Writes the result into the layer as one undo step: each pixel of the area that the module changed takes
-// the result at the layer's precision, also where the selection is partial or absent (the module has
-// weighed the selection itself, and a shadow may fall beside it); every other pixel keeps its value from
-// `original`. The selection is the same afterwards.
-void WriteLayer(gint32 image, gint32 drawable, const HostPicture& picture, const LayerOriginal& original);
+// Writes `area` of the layer into `shadow`, in the layer's `format`: each pixel the module changed takes
+// the result, every other pixel keeps the layer's value at the layer's precision, so that reading the
+// layer at 8 bits loses nothing of the pixels around the result.
+void WriteChanges(GeglBuffer* layer, GeglBuffer* shadow, const Babl* format, const LayerArea& area,
+                  const HostPicture& picture, const std::vector<uint8_t>& before);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -241,17 +242,19 @@ std::string FirstDifference(const Pixels& a, const Pixels& b) {
     return "";
 }
 
-TEST_F(GimpBridge, LayerWithoutAlphaAndASelectionChangesOnlyInsideTheSelectionsBounds) {
+TEST_F(GimpBridge, LayerWithoutAlphaAndASelectionTakesTheObjectAndItsShadowsWhereverTheyReach) {
     const Pixels gimp = Result("opaque-selection.png");
     const Pixels host = Load(*folder / "opaque-host.png");
-    Pixels expected = Load(*folder / "opaque.png");
+    const Pixels original = Load(*folder / "opaque.png");
     ASSERT_FALSE(gimp.alpha);
-    // shaderhost's result inside the bounds, the picture as it was outside them.
-    for (int y = kBounds.y; y < kBounds.y + kBounds.height; ++y)
-        for (int x = kBounds.x; x < kBounds.x + kBounds.width; ++x)
-            std::copy_n(host.At(x, y), 4, expected.rgba.data() + (std::size_t(y) * expected.width + x) * 4);
-    EXPECT_NE(expected.rgba, Load(*folder / "opaque.png").rgba) << "the style changed nothing";
-    EXPECT_EQ(FirstDifference(gimp, expected), "");
+    // The case is only worth its name when the shadow leaves the selection's bounds.
+    bool beyond = false;
+    for (int y = 0; y < host.height; ++y)
+        for (int x = 0; x < host.width; ++x)
+            if (!kBounds.Contains(x, y) && !std::equal(host.At(x, y), host.At(x, y) + 4, original.At(x, y)))
+                beyond = true;
+    EXPECT_TRUE(beyond) << "no shadow falls outside the selection's bounds";
+    EXPECT_EQ(FirstDifference(gimp, host), "");
 }
 
 TEST_F(GimpBridge, LayerWithAlphaAndNoSelectionMatchesShaderhostAndRepeatsWithLastValues) {
