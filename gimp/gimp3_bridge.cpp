@@ -1,7 +1,6 @@
 // The GIMP 3 bridge: a GimpPlugIn with one image procedure that hosts the filter module as shaderhost
 // does, under the same name and in the same menu as the GIMP 2.10 bridge. It hands the module the layer
-// and the selection and writes the result back as one undo step; the style of the last successful run
-// is kept in the procedure's configuration, which GIMP stores with its last values.
+// and the selection and writes the result back as one undo step.
 #include <libgimp/gimp.h>
 
 #include <string>
@@ -13,11 +12,30 @@
 
 namespace {
 
-constexpr char kKeptStyle[] = "last-style";
+// The style the last successful run left, for runs with last values, whatever the mode of that run (GIMP
+// keeps a procedure's last values after interactive runs only). A parasite of the session, as the GIMP
+// 2.10 bridge keeps it in the session's data.
+constexpr char kKeptStyle[] = "sheenova-shader-last-style";
 
 // The module's progress, on GIMP's progress bar.
 void Progress(int32_t done, int32_t total) {
     if (total > 0) gimp_progress_update(double(done) / total);
+}
+
+std::string KeptDescriptor() {
+    GimpParasite* parasite = gimp_get_parasite(kKeptStyle);
+    if (!parasite) return "";
+    guint32 size = 0;
+    const auto* data = static_cast<const char*>(gimp_parasite_get_data(parasite, &size));
+    std::string text(data ? data : "", data ? size : 0);
+    gimp_parasite_free(parasite);
+    return text;
+}
+
+void Keep(const std::string& text) {
+    GimpParasite* parasite = gimp_parasite_new(kKeptStyle, 0, guint32(text.size()), text.data());
+    gimp_attach_parasite(parasite);
+    gimp_parasite_free(parasite);
 }
 
 std::string StringProperty(GimpProcedureConfig* config, const char* name) {
@@ -89,7 +107,7 @@ GimpPDBStatusType Shade(GimpRunMode gimpMode, GimpImage* image, GimpDrawable** d
     run.progress = Progress;
     std::vector<std::string> warnings;
     if (!PrepareRun(moduleFolder, mode, StringProperty(config, "style"), StringProperty(config, "settings"),
-                    StringProperty(config, kKeptStyle), run, warnings, error))
+                    KeptDescriptor(), run, warnings, error))
         return mode == LayerRunMode::kNonInteractive ? GIMP_PDB_CALLING_ERROR : GIMP_PDB_EXECUTION_ERROR;
     // On standard error for batch runs, and in GIMP's message console for the user.
     for (const std::string& warning : warnings) {
@@ -123,7 +141,7 @@ GimpPDBStatusType Shade(GimpRunMode gimpMode, GimpImage* image, GimpDrawable** d
         return GIMP_PDB_EXECUTION_ERROR;
     }
     WriteLayer(image, drawable, picture, before);
-    if (!kept.empty()) g_object_set(config, kKeptStyle, kept.c_str(), nullptr);
+    if (!kept.empty()) Keep(kept);
     if (mode != LayerRunMode::kNonInteractive) gimp_displays_flush();
     return GIMP_PDB_SUCCESS;
 }
@@ -183,9 +201,6 @@ GimpProcedure* CreateProcedure(GimpPlugIn* plugIn, const gchar* name) {
                                        G_PARAM_READWRITE);
     gimp_procedure_add_string_argument(procedure, "settings", "Settings", kSettingsArgumentHelp, "",
                                        G_PARAM_READWRITE);
-    gimp_procedure_add_string_aux_argument(procedure, kKeptStyle, "Last style",
-                                           "The style the last run left, repeated by runs with last values",
-                                           "", G_PARAM_READWRITE);
     return procedure;
 }
 
