@@ -17,18 +17,32 @@ foreach(name Installer.txt UnInstaller.txt License.txt)
 endforeach()
 file(COPY ${BIN}/../product/Logo.png ${BIN}/../product/Icon.png DESTINATION ${OUT})
 
-# The GIMP bridge, when it was built, under the install folder's own name: GIMP 2.10 runs a plug-in
-# that lies in a folder of the same name (the GIMP choice installs into <plug-ins>/Sheenova-Shader).
+# The host choices beyond shaderhost, for what the build made. The GIMP bridge goes under the install
+# folder's own name: GIMP runs a plug-in that lies in a folder of the same name (the GIMP choice installs
+# into <plug-ins>/Sheenova-Shader). The GEGL operation goes into GEGL's plug-in folder, where GEGL (the
+# gegl command, GIMP 3's filters, GIMP 2.10's GEGL tool) finds it in the product's folder and runs the
+# module beside it. Each choice searches for its host program and installs only where it is found.
 set(SELECT_COUNT 1)
-set(GIMP_CHOICE "")
-set(GIMP_FILES "")
+set(HOST_CHOICES "")
+set(HOST_FILES "")
+macro(host_choice label letter program sub)
+    math(EXPR SELECT_COUNT "${SELECT_COUNT} + 1")
+    string(APPEND HOST_CHOICES "Item${SELECT_COUNT}=${label}\nDefine${SELECT_COUNT}=${letter}\n"
+           "SearchFileName${SELECT_COUNT}=${program}\nSearchFileSub${SELECT_COUNT}=${sub}\n"
+           "SearchFileLevel${SELECT_COUNT}=1\n")
+endmacro()
 if(BRIDGE)
     file(COPY_FILE ${BRIDGE} ${OUT}/Sheenova-Shader)
     file(CHMOD ${OUT}/Sheenova-Shader PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
          WORLD_READ WORLD_EXECUTE)
-    set(SELECT_COUNT 2)
-    set(GIMP_CHOICE "Item2=GIMP 2.10\nDefine2=g\nSearchFileName2=gimp-2.10\nSearchFileSub2=../lib/gimp/2.0/plug-ins\nSearchFileLevel2=1\n")
-    set(GIMP_FILES "[File_g]\nNumberOfItem=1\nItem1=Sheenova-Shader\n")
+    host_choice("${GIMP_HOST}" g ${GIMP_PROGRAM} ${GIMP_SUB})
+    string(APPEND HOST_FILES "[File_g]\nNumberOfItem=1\nItem1=Sheenova-Shader\n")
+endif()
+if(GEGL)
+    file(COPY ${GEGL} DESTINATION ${OUT})
+    get_filename_component(gegl_module ${GEGL} NAME)
+    host_choice("GIMP and GEGL" e gegl ${GEGL_SUB})
+    string(APPEND HOST_FILES "[File_e]\nNumberOfItem=1\nItem1=${gegl_module}\n")
 endif()
 
 # The portal and title profiles.

@@ -48,6 +48,10 @@ class PackageInstall : public testing::Test {
     Outcome Install(const char* options = "") {
         return Execute("'" + package + "/Installer' --unattended " + options + " 2>&1");
     }
+    bool HasBridge() const { return fs::exists(package + "/Sheenova-Shader"); }
+    bool HasOperation() const { return fs::exists(package + "/sheenova-shader.so"); }
+    // shaderhost, then GIMP where the bridge was built, then GIMP and GEGL where the operation was.
+    int Choices() const { return 1 + HasBridge() + HasOperation(); }
     platform::TestRoot root;
     std::string package, install;
 };
@@ -112,16 +116,18 @@ TEST_F(PackageInstall, TestRunPrintsTheSameLogAndWritesOnlyItsLogs) {
 }
 
 TEST_F(PackageInstall, TheGimpChoiceInstallsTheBridgeIntoGimpsPlugInFolderOnlyWhereGimpIsFound) {
-    if (!fs::exists(package + "/Sheenova-Shader")) GTEST_SKIP() << "this build has no GIMP bridge";
+    if (!HasBridge()) GTEST_SKIP() << "this build has no GIMP bridge";
     const std::string plugIn = root.Path() + "/usr/lib/gimp/2.0/plug-ins/Sheenova-Shader";
     const Outcome missing = Install("--select 2");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("the host program of \"GIMP 2.10\" was not found"), std::string::npos)
         << missing.output;
     EXPECT_FALSE(fs::exists(plugIn));
-    const Outcome beyond = Install("--select 3");
+    const std::string past = "--select " + std::to_string(Choices() + 1);
+    const Outcome beyond = Install(past.c_str());
     EXPECT_EQ(beyond.status, 1);
-    EXPECT_NE(beyond.output.find("no Select choice 3"), std::string::npos) << beyond.output;
+    EXPECT_NE(beyond.output.find("no Select choice " + std::to_string(Choices() + 1)), std::string::npos)
+        << beyond.output;
 
     platform::MakeFolders(root.Path() + "/usr/bin");
     WriteFile(root.Path() + "/usr/bin/gimp-2.10", "#!/bin/sh\n");
@@ -136,6 +142,41 @@ TEST_F(PackageInstall, TheGimpChoiceInstallsTheBridgeIntoGimpsPlugInFolderOnlyWh
     EXPECT_NE(std::find(logged.begin(), logged.end(), "Sheenova-Shader"), logged.end());
     EXPECT_FALSE(fs::exists(install)) << "nothing went to the stand-alone folder";
 }
+
+#ifdef SHEENOVA_GEGL_PLUG_INS
+TEST_F(PackageInstall, TheGeglChoiceInstallsTheOperationWhereGeglFindsItOnlyWhereGeglIsFound) {
+    if (!HasOperation()) GTEST_SKIP() << "this build has no GEGL operation";
+    const std::string choice = "--select " + std::to_string(Choices());
+    const std::string folder = root.Path() + SHEENOVA_GEGL_PLUG_INS "/Sheenova-Shader";
+    const Outcome missing = Install(choice.c_str());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("the host program of \"GIMP and GEGL\" was not found"), std::string::npos)
+        << missing.output;
+    EXPECT_FALSE(fs::exists(folder));
+
+    platform::MakeFolders(root.Path() + "/usr/bin");
+    WriteFile(root.Path() + "/usr/bin/gegl", "#!/bin/sh\n");
+    const Outcome run = Install(choice.c_str());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"sheenova-shader.so", "shader.8bf", "Rastra.dl", "Style/Gold.as"})
+        EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(install)) << "nothing went to the stand-alone folder";
+
+    // GEGL looks through its plug-in folder's sub-folders: the user's one stands in for the system's.
+    const std::string data = root.Path() + "/data";
+    platform::MakeFolders(data + "/gegl-0.4");
+    fs::create_directory_symlink(fs::path(folder).parent_path(), data + "/gegl-0.4/plug-ins");
+    const std::string shaded = root.Path() + "/gegl.png";
+    const Outcome shade =
+        Execute("env XDG_DATA_HOME='" + data + "' gegl '" SHEENOVA_BIN_DIR "/../demo/Object.png' -o '" +
+                shaded + "' -- sheenova:shader style=Gold 2>&1");
+    // gegl exits 0 and writes its input when an operation is missing: its messages tell.
+    EXPECT_EQ(shade.status, 0) << shade.output;
+    for (const char* failure : {"No such op", "sheenova:shader:"})
+        EXPECT_EQ(shade.output.find(failure), std::string::npos) << shade.output;
+    EXPECT_TRUE(fs::exists(shaded)) << shade.output;
+}
+#endif
 
 // Every file below the sandbox but the registry hives and the runtime folder (lock files).
 std::map<std::string, std::string> ProductFiles(const std::string& root) {
