@@ -61,7 +61,7 @@ TEST_F(DebPackage, IsNamedAndHoldsEveryPartWhereItBelongs) {
              "./usr/share/doc/sheenova-shader/copyright",
              "./usr/share/doc/sheenova-shader/changelog.gz",
 #ifdef SHEENOVA_GIMP_BRIDGE
-             "./usr/lib/gimp/2.0/plug-ins/sheenova-shader/sheenova-shader",
+             SHEENOVA_GIMP_BRIDGE,
 #endif
 #ifdef SHEENOVA_GEGL_OPERATION
              "./usr/lib/x86_64-linux-gnu/gegl-0.4/sheenova-shader.so",
@@ -85,7 +85,7 @@ TEST_F(DebPackage, DependsOnTheLibrariesItLinks) {
              "libqt6widgets6",
 #endif
 #ifdef SHEENOVA_GIMP_BRIDGE
-             "libgimp2.0",
+             SHEENOVA_GIMP_LIBRARY,
 #endif
 #ifdef SHEENOVA_GEGL_OPERATION
              "libgegl-0.4-0",
