@@ -11,7 +11,8 @@
 #                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
 #   tools/install-deps.sh release mmdebstrap, which makes the clean Debian systems the packages of each
-#                                 release are built and tried in (make deb DIST=..., make test-packages)
+#                                 release are built and tried in (make deb DIST=..., make test-packages),
+#                                 and uidmap, with which a user without root runs them
 #   tools/install-deps.sh [all]   everything but the fuzzing tools
 # With --list first, the packages are printed and nothing is installed.
 set -e
@@ -24,7 +25,7 @@ BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 # The programs bench/host_bench.sh compares against: only the bench goal installs them.
 PEER_PKGS="gmic gegl imagemagick"
 FUZZ_PKGS="clang libclang-rt-14-dev"
-RELEASE_PKGS="mmdebstrap python3"
+RELEASE_PKGS="mmdebstrap python3 uidmap"
 case "${1:-all}" in
     demo) PKGS="$BUILD_PKGS" ;;
     test) PKGS="$BUILD_PKGS $TEST_PKGS" ;;

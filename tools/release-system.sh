@@ -8,6 +8,9 @@
 #   tools/release-system.sh run RELEASE KIND ROOT [--bind HOST:INSIDE]... -- COMMAND...
 #                                                    unpack a fresh copy into ROOT, run COMMAND in it
 #                                                    (as root in a chroot), remove ROOT afterwards
+# Without root, a user namespace stands in (mmdebstrap's unshare mode, then unshare with the user's
+# subordinate ids from /etc/subuid mapped, as mmdebstrap maps them): the same commands, as the
+# namespace's root.
 # RELEASE: bookworm (Debian 12) or trixie (Debian 13).
 # KIND: base (apt and certificates only: users' systems) or build (the compiler and every -dev
 # package the product builds with, lintian besides).
@@ -17,10 +20,23 @@ set -e
 
 die() { echo "release-system.sh: $*" >&2; exit 2; }
 
-[ "$(id -u)" = 0 ] || die "needs root for the chroot (run it with sudo)"
 command -v mmdebstrap >/dev/null || die "mmdebstrap is missing (tools/install-deps.sh release installs it)"
 
-cache=${SHEENOVA_RELEASE_CACHE:-/var/cache/sheenova-release}
+if [ "$(id -u)" = 0 ]; then
+    as_owner() { "$@"; }
+    namespace="unshare --mount --fork"
+    cache=${SHEENOVA_RELEASE_CACHE:-/var/cache/sheenova-release}
+else
+    # An unpacked system's files belong to the user's subordinate ids; commands on them run in a user
+    # namespace that maps those ids, with the user as its root.
+    command -v newuidmap >/dev/null ||
+        die "without root, uidmap is needed (tools/install-deps.sh release installs it), or run it with sudo"
+    grep -q "^$(id -un):" /etc/subuid ||
+        die "without root, $(id -un) needs subordinate ids in /etc/subuid (usermod --add-subuids), or run it with sudo"
+    as_owner() { unshare --map-auto --map-root-user "$@"; }
+    namespace="unshare --map-auto --map-root-user --mount --pid --fork"
+    cache=${SHEENOVA_RELEASE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sheenova-release}
+fi
 mkdir -p "$cache"
 
 # The first Debian source this machine's apt names, so that the systems come from where this one does.
@@ -47,7 +63,7 @@ tarball() { echo "$cache/$1-$2.tar"; }
 # still mounted in is never deleted (rm would reach into the machine's own /dev).
 remove_system() {
     if grep -q " $1/" /proc/self/mountinfo; then die "$1 still has mounts; it is left in place"; fi
-    rm -rf "$1"
+    if [ -e "$1" ]; then as_owner rm -rf "$1"; fi
 }
 
 make_system() {
@@ -82,11 +98,13 @@ run_in_system() {
     make_system "$release" "$kind"
     remove_system "$root"
     mkdir -p "$root"
-    tar -C "$root" -xf "$(tarball "$release" "$kind")"
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    # A mount namespace of its own: the binds and the kernel file systems go with it.
+    # Device files are not unpacked (a user without root cannot make them): /dev is the machine's.
+    as_owner tar -C "$root" --exclude='./dev/*' -xf "$(tarball "$release" "$kind")"
+    as_owner cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # A mount namespace of its own (and without root, a user and a process namespace too): the binds
+    # and the kernel file systems go with it.
     status=0
-    unshare --mount --fork /bin/sh -e -c '
+    $namespace /bin/sh -e -c '
         root=$1 binds=$2
         shift 2
         mount --make-rprivate /
