@@ -49,6 +49,14 @@ endif()
 string(REPLACE "." ";" parts ${VERSION})
 list(GET parts 0 major)
 list(GET parts 1 minor)
+# The version value the script writes into the registry: MajorVer.MinorVer with two decimals, as the
+# profiles' versions read (MajorVer + MinorVer x 0.01).
+string(LENGTH "${minor}" minor_digits)
+if(minor_digits LESS 2)
+    set(REGISTRY_VERSION "${major}.0${minor}")
+else()
+    set(REGISTRY_VERSION "${major}.${minor}")
+endif()
 set(portal
     RegistName Sheenova-Shader DisplayName Sheenova-Shader DisplayIcon Icon.png DisplayImage Logo.png
     Publisher "Sheenova project" WindowName Sheenova-Shader Menu Sheenova-Shader

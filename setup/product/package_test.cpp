@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "filter/product_version.h"
 #include "platform/registry.h"
 #include "platform/system_folders.h"
 #include "platform/test_root.h"
@@ -80,6 +81,12 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
     std::uint32_t firstRun = 0;
     EXPECT_TRUE(user.ReadNumber("FirstRun", firstRun));
     EXPECT_EQ(firstRun, 1u);
+    // The script's version value is the product's (MajorVer.MinorVer with two decimals).
+    std::string version;
+    EXPECT_TRUE(user.ReadString("Version", version));
+    const std::string product = kProductVersion;
+    const std::string minor = product.substr(product.find('.') + 1);
+    EXPECT_EQ(version, product.substr(0, product.find('.')) + (minor.size() < 2 ? ".0" : ".") + minor);
 
     const std::vector<std::string> links = LogItems(install + "/Shader.tl1", "Shortcut");
     ASSERT_EQ(links.size(), 2u);
