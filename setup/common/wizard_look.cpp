@@ -81,11 +81,24 @@ QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar) {
     return group;
 }
 
-QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width) {
-    auto* b = new QPushButton(QString::fromUtf8(text), dialog);
+QPushButton* WizardButton(QWidget* dialog, const QString& text, int x, int width) {
+    auto* b = new QPushButton(text, dialog);
     b->setGeometry(x, kWizardHeight - 44, width, 28);
     b->setAutoDefault(false);
     return b;
+}
+
+platform::MessageRequest CancelQuestion(const QWidget* wizard, const std::string& question,
+                                        const std::string& yes, const std::string& no) {
+    platform::MessageRequest ask;
+    ask.text = question;
+    ask.caption = wizard->windowTitle().toStdString();
+    ask.buttons = platform::Buttons::YesNo;
+    ask.icon = platform::Icon::Question;
+    ask.defaultAnswer = platform::Answer::No;
+    ask.buttonTexts = {{platform::Answer::Yes, yes}, {platform::Answer::No, no}};
+    ask.minimumWidth = 360;
+    return ask;
 }
 
 ControlFpai* WizardLogo(QWidget* dialog, const StringTable& strings, int addressId, int normalBitmap,

@@ -5,14 +5,15 @@ file(MAKE_DIRECTORY ${OUT})
 
 # The product: the module, the host, the image library and the data folders beside them.
 set(products shader.8bf shaderhost Shader.html help-object.png help-shaded.png)
-# The setup program and the removal program it installs beside the product.
-foreach(name Installer UnInstaller Rastra.dl ${products})
+# The setup program and the removal program it installs beside the product, with their English tables
+# and page texts (shown unless the user's locale asks for Japanese).
+foreach(name Installer UnInstaller InstallerLocal.so UnInstallerLocal.so Rastra.dl ${products})
     file(COPY ${BIN}/${name} DESTINATION ${OUT})
 endforeach()
 foreach(folder Style Texture Foreground)
     file(COPY ${BIN}/${folder} DESTINATION ${OUT})
 endforeach()
-foreach(name Installer.txt UnInstaller.txt License.txt)
+foreach(name Installer.txt UnInstaller.txt Installer.en.txt UnInstaller.en.txt License.txt)
     file(COPY ${SRC}/${name} DESTINATION ${OUT})
 endforeach()
 file(COPY ${BIN}/../product/Logo.png ${BIN}/../product/Icon.png DESTINATION ${OUT})
