@@ -1,5 +1,6 @@
 #include "setup/common/wizard_look.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFont>
@@ -40,6 +41,8 @@ QFont WizardFont(const FontSpec& spec) {
 QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont) {
     dialog->setFixedSize(kWizardWidth, kWizardHeight);
     dialog->setFont(WizardFont(normalFont));
+    // The wizard is the program's only window: its questions and file dialogs speak in the same font.
+    QApplication::setFont(WizardFont(normalFont));
     QPalette white = dialog->palette();
     white.setColor(QPalette::Window, Qt::white);
     dialog->setPalette(white);

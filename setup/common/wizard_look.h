@@ -47,8 +47,8 @@ QString Q(const std::string& text);
 
 QFont WizardFont(const FontSpec& spec);
 
-// Gives a wizard its fixed size, its normal font and white background; returns the stack of its pages,
-// placed over the pages' area.
+// Gives a wizard its fixed size, its normal font (the program's message boxes get it too) and white
+// background; returns the stack of its pages, placed over the pages' area.
 QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont);
 
 // A word-wrapped plain-text box for a page's body.

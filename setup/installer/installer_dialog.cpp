@@ -318,6 +318,7 @@ void InstallerDialog::ShowPage(int page) {
             groups_->setCurrentWidget(licenseGroup_);
             licenseText->setPlainText(Shown(body));
             showingDocument_ = false;
+            licenseText->setFont(WizardFont(script.BodyFont(script.licenseFont)));
             details->setText(Text(kDlgDetails));
             back->setVisible(false);
             next->setVisible(false);
@@ -554,6 +555,7 @@ void InstallerDialog::OpenLicence() {
     // A file is shown in the page's own box, read-only, and the button leads back to the page's text.
     if (showingDocument_) {
         showingDocument_ = false;
+        licenseText->setFont(WizardFont(session_.script.BodyFont(session_.script.licenseFont)));
         licenseText->setPlainText(Shown(Expanded("body")));
         details->setText(Text(kDlgDetails));
         return;
@@ -568,6 +570,8 @@ void InstallerDialog::OpenLicence() {
     } else {
         text = Q(FillMarks(session_.strings.String(kDlgUnreadable), {path}));
     }
+    // The document in the normal font: the page's own text may be bold.
+    licenseText->setFont(WizardFont(session_.script.normalFont));
     licenseText->setPlainText(text);
     licenseText->moveCursor(QTextCursor::Start);
     showingDocument_ = true;

@@ -2,6 +2,7 @@
 // with the removal program it installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,10 +97,15 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
             << link;
     }
 
+    // shaderhost on the PATH: a link in the command folder (the administrator's for everybody), which
+    // runs the installed program by its name.
+    const std::string commands = root.Path() + (geteuid() == 0 ? "/usr/local/bin" : "/.local/bin");
+    EXPECT_EQ(LogItems(install + "/Shader.tl1", "Command"),
+              (std::vector<std::string>{commands + "/shaderhost"}));
+    EXPECT_EQ(fs::read_symlink(commands + "/shaderhost"), install + "/shaderhost");
     const std::string shaded = root.Path() + "/shaded.png";
-    const Outcome shade =
-        Execute("'" + install + "/shaderhost' apply --style '" + install + "/Style/Gold.as' '" +
-                SHEENOVA_BIN_DIR "/../demo/Object.png' '" + shaded + "' 2>&1");
+    const Outcome shade = Execute("PATH='" + commands + "':\"$PATH\" shaderhost apply --style Gold '" +
+                                  SHEENOVA_BIN_DIR "/../demo/Object.png' '" + shaded + "' 2>&1");
     EXPECT_EQ(shade.status, 0) << shade.output;
     EXPECT_GT(fs::file_size(shaded), 1000u);
 }
