@@ -206,7 +206,7 @@ void InstallerDialog::Build() {
     back = button(kDlgBack, kWizardWidth - 330, 100);
     next = button(kDlgNext, kWizardWidth - 226, 100);
     cancel = button(kDlgCancel, kWizardWidth - 114, 100);
-    details = button(kDlgDetails, kWizardPictureWidth + 16, 100);
+    details = button(kDlgDetails, kWizardPictureWidth + 16, 130);
     agree = button(kDlgAgree, kWizardWidth - 226, 100);
     disagree = button(kDlgDisagree, kWizardWidth - 114, 100);
     finish = button(kDlgFinish, kWizardWidth - 114, 100);

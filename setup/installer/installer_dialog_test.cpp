@@ -112,11 +112,23 @@ std::vector<QString> ShownTexts(setup::InstallerDialog& d) {
     return texts;
 }
 
+// The visible buttons whose text does not fit inside them with a margin.
+std::vector<std::string> ClippedButtons(setup::InstallerDialog& d) {
+    std::vector<std::string> clipped;
+    for (QPushButton* button : d.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&d)) continue;
+        const QString text = QString(button->text()).remove('&');
+        if (button->fontMetrics().horizontalAdvance(text) + 12 > button->width())
+            clipped.push_back(text.toStdString());
+    }
+    return clipped;
+}
+
 bool HasJapanese(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
 }
 
-TEST(InstallerWizard, AnEnglishLocaleShowsEveryPageInEnglish) {
+TEST(InstallerWizard, AnEnglishLocaleShowsEveryPageInEnglishAndNoButtonIsCut) {
     platform::ScriptedUi ui;
     platform::ScopedUi scoped(&ui);
     PackageWizard w(true, "en_GB.UTF-8");
@@ -125,27 +137,36 @@ TEST(InstallerWizard, AnEnglishLocaleShowsEveryPageInEnglish) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Installation - 2.5D Shading / Sheenova-Shader  <<< TEST >>>");
     EXPECT_EQ(d.next->text().toStdString(), "&Next >");
     EXPECT_EQ(d.hostCombo->itemText(0).toStdString(), "shaderhost (stand-alone)");
-    std::vector<int> pages;
-    for (int step = 0; step < 12 && d.Page() != setup::kPageFinish; ++step) {
-        pages.push_back(d.Page());
-        for (const QString& text : ShownTexts(d))
-            EXPECT_FALSE(HasJapanese(text)) << "page " << d.Page() << ": " << text.toStdString();
-        if (d.Page() == setup::kPageLicense) {
-            d.details->click();  // the licence itself has a Japanese title line
-            EXPECT_EQ(d.details->text().toStdString(), "Show summary");
-            d.agree->click();
-            continue;
+    // Every page, the licence document too: English only, and no button cut.
+    auto walk = [](setup::InstallerDialog& d, bool english) {
+        int pages = 0;
+        for (int step = 0; step < 12 && d.Page() != setup::kPageFinish; ++step, ++pages) {
+            for (const QString& text : ShownTexts(d))
+                EXPECT_FALSE(english && HasJapanese(text))
+                    << "page " << d.Page() << ": " << text.toStdString();
+            EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "page " << d.Page();
+            if (d.Page() == setup::kPageLicense) {
+                d.details->click();
+                EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "the licence document";
+                d.agree->click();
+                continue;
+            }
+            d.Next();
         }
-        d.Next();
-    }
+        for (const QString& text : ShownTexts(d))
+            EXPECT_FALSE(english && HasJapanese(text)) << "Finish: " << text.toStdString();
+        EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "Finish";
+        return pages;
+    };
+    EXPECT_GE(walk(d, true), 6);
     ASSERT_EQ(d.Page(), setup::kPageFinish) << w.session.progressLog;
-    for (const QString& text : ShownTexts(d))
-        EXPECT_FALSE(HasJapanese(text)) << "Finish: " << text.toStdString();
     EXPECT_EQ(d.Heading(), "Installation complete");
     EXPECT_NE(d.finishText->text().toStdString().find(" apply input.png output.png"), std::string::npos);
     EXPECT_EQ(d.helpCheck->text().toStdString(), "Show the help page");
     EXPECT_EQ(d.FinishText(), "A new title has been added.\n2.5D Shading / Sheenova-Shader");
-    EXPECT_GE(pages.size(), 6u);
+    PackageWizard japanese(true, "ja_JP.UTF-8");
+    japanese.dialog->show();
+    EXPECT_GE(walk(*japanese.dialog, false), 6);
 
     PackageWizard again(false, "en_GB.UTF-8");
     ui.QueueAnswer(platform::Answer::No);

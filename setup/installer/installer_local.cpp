@@ -35,7 +35,7 @@ const std::map<int, const char*>& Texts() {
         {kDlgNo, "&No"},
         {kDlgDetails, "Show details"},
         {kDlgAgree, "I agree"},
-        {kDlgDisagree, "I do not agree"},
+        {kDlgDisagree, "I disagree"},
         {kDlgSummary, "Show summary"},
         {kDlgUnreadable, "%s cannot be read."},
         {kDlgHostLabel, "Host program"},
