@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "editor/gui_session.h"
+#include "filter/product_version.h"
 #include "filter/strings.h"
 
 namespace editor {
@@ -96,7 +97,8 @@ QImage AboutBox::Splash(const QSize& size, qreal scale) {
     p.setFont(small);
     p.setPen(QColor(200, 208, 228));
     p.drawText(text.adjusted(0, h * 0.14, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("2.5D Shading filter\nVersion 1.0\nA filter of the Sheenova-Series"));
+               QStringLiteral("2.5D Shading filter\nVersion %1\nA filter of the Sheenova-Series")
+                   .arg(QString::fromUtf8(kProductVersion)));
     return image;
 }
 

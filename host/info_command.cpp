@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filter/product_version.h"
+
 namespace {
 
 std::string Code(uint32_t code) {
@@ -47,7 +49,7 @@ std::string Describe(const PiProperty& p) {
         case kPiPropVersion: {
             PiInterfaceVersion v{};
             if (!Value(p, v)) break;
-            std::snprintf(text, sizeof text, "%d.%d", v.major, v.minor);
+            std::snprintf(text, sizeof text, "%d.%d (the plug-in interface's version)", v.major, v.minor);
             return text;
         }
         case kPiPropModes:
@@ -84,7 +86,8 @@ const char* TypeName(uint32_t type) {
 }  // namespace
 
 std::string DescribeModule(const PluginModule& module) {
-    std::string text;
+    // The product's own version first: "vers" below is the version of the interface the module speaks.
+    std::string text = std::string("product  Sheenova-Shader ") + kProductVersion + "\n";
     const PiPropertyList& list = module.Properties();
     for (int i = 0; i < list.count; ++i) {
         const PiProperty& p = list.properties[i];

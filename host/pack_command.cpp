@@ -5,6 +5,7 @@
 
 #include "filter/strings.h"
 #include "host/diagnostics.h"
+#include "host/style_library.h"
 #include "library/pack_backup.h"
 #include "library/pack_file.h"
 #include "library/pack_restore.h"
@@ -81,12 +82,17 @@ int Backup(const std::string& pack, const std::vector<std::string>& styles, cons
                 std::to_string(styles.size()) + " were given";
         return kExitFailed;
     }
+    // Each style is found as --style finds it: a file, or a name among the user's styles, then the
+    // shipped ones.
+    std::vector<std::string> paths;
+    for (const std::string& s : styles) {
+        std::string path;
+        if (!FindStyle(s, moduleFolder, path, error)) return kExitFailed;
+        paths.push_back(std::filesystem::absolute(path).string());
+    }
     // The theme is made in memory (nothing is written beside the styles or the module).
     const std::string styleFolder = platform::JoinPath(moduleFolder, "Style");
     PaletteList list, textures, environments;
-    std::vector<std::string> paths;
-    for (const std::string& s : styles)
-        paths.push_back(std::filesystem::absolute(s).string());
     list.Init("", styleFolder, "as", "STYLE", 0, kPackMaxStyles, 0, 0);
     list.SetList(paths, 0);
     textures.Init("", "", "", "TEXTURE", 1, 52, 0, 0);
@@ -118,17 +124,18 @@ int Backup(const std::string& pack, const std::vector<std::string>& styles, cons
 const char* PackHelp() {
     return "usage: shaderhost pack list FILE.asz\n"
            "       shaderhost pack restore FILE.asz FOLDER [--overwrite | --rename | --skip]\n"
-           "       shaderhost pack backup FILE.asz --styles STYLE.as...\n"
+           "       shaderhost pack backup FILE.asz --styles STYLE...\n"
            "\n"
            "Backup packs carry styles, the pictures they use and a theme in one file. list shows what a\n"
            "pack holds; restore copies it into FOLDER (a file already there that differs is skipped, or\n"
            "overwritten, or restored under a free name such as Granite-2.png; the restored styles follow\n"
-           "the new names); backup packs the given styles with their textures and environment pictures.\n"
+           "the new names); backup packs the given styles with their textures and environment pictures: a\n"
+           "style is a file or a name as --style takes it (your own styles first, then the shipped ones).\n"
            "\n"
            "Examples:\n"
            "  shaderhost pack list Summer.asz\n"
            "  shaderhost pack restore Summer.asz ~/styles --rename\n"
-           "  shaderhost pack backup Summer.asz --styles Gold.as Chrome.as\n";
+           "  shaderhost pack backup Summer.asz --styles Gold Chrome ~/styles/Mine.as\n";
 }
 
 int RunPackCommand(const std::vector<std::string>& a, const std::string& moduleFolder, std::string& error) {
@@ -152,6 +159,6 @@ int RunPackCommand(const std::vector<std::string>& a, const std::string& moduleF
         return Backup(a[1], std::vector<std::string>(a.begin() + 3, a.end()), moduleFolder, error);
     error =
         "pack takes list FILE, restore FILE FOLDER [--overwrite|--rename|--skip] or backup FILE --styles "
-        "S.as...";
+        "STYLE...";
     return kExitUsage;
 }

@@ -1,7 +1,8 @@
 // shaderhost pack: backup packs from the command line, for people who keep their styles in scripts.
 //   pack list FILE.asz                                  the entries, their sizes, the number of styles
 //   pack restore FILE.asz FOLDER [--overwrite | --rename | --skip]
-//   pack backup FILE.asz --styles S.as...               those styles with their pictures and a theme
+//   pack backup FILE.asz --styles STYLE...              those styles (files or names, as --style takes
+//                                                       them) with their pictures and a theme
 #pragma once
 
 #include <string>

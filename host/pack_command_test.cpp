@@ -34,6 +34,29 @@ TEST_F(PackCommand, BackupListAndRestoreFromTheCommandLine) {
     EXPECT_NE(ReadFile(dir + "/restored/Stone.as").find(dir + "/restored/Granite.png\""), std::string::npos);
 }
 
+TEST_F(PackCommand, BackupTakesStylesAsStyleDoes) {
+    // A style of the user's own of a shipped style's name comes first; a name in any case, a file.
+    const std::string own = ReadFile(kBin + "/Style/Gold.as") + "; mine\r\n";
+    std::filesystem::create_directories(dir + "/root/.local/share/sheenova/Style");
+    WriteFile(dir + "/root/.local/share/sheenova/Style/Gold.as", own);
+    WriteFile(dir + "/Glass.as", ReadFile(kBin + "/Style/Glass.as"));
+    Outcome o = Run("pack backup s.asz --styles Gold stone Glass.as");
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = Run("pack list s.asz");
+    EXPECT_NE(o.out.find("3 styles"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("1. Gold.as (" + std::to_string(own.size()) + " bytes)\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find(". Stone.as ("), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(". Glass.as ("), std::string::npos) << o.out;
+
+    // A name that is no style is refused as --style refuses it, and no pack is written.
+    o = Run("pack backup t.asz --styles Gold Goldd");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("no style 'Goldd'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Gold"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/t.asz"));
+}
+
 TEST_F(PackCommand, MoreStylesThanAPackHoldsAreRefused) {
     std::string names;
     for (int i = 0; i < 52; ++i)

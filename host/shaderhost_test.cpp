@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "filter/product_version.h"
 #include "host/shaderhost_fixture.h"
 
 namespace {
@@ -81,6 +82,9 @@ TEST_F(ShaderHost, RecordedRunReplaysExactly) {
 TEST_F(ShaderHost, InfoShowsThePropertyList) {
     const Outcome o = Run("info");
     ASSERT_EQ(o.status, 0) << o.err;
+    // The product's version is the one the About box and the packages state; "vers" is the interface's.
+    EXPECT_EQ(o.out.rfind(std::string("product  Sheenova-Shader ") + kProductVersion + "\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("vers  4.0 (the plug-in interface's version)\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("name  \"Sheenova-Shader...\""), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("catg  \"Sheenova-Series\""), std::string::npos);
     EXPECT_NE(o.out.find("wx86  \"ENTRYPOINT\""), std::string::npos);

@@ -1,8 +1,10 @@
 #include "platform/qt_ui.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace platform {
 
@@ -87,18 +89,31 @@ Answer EscapeAnswer(Buttons b) {
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(ToIcon(request.icon), QString::fromUtf8(request.caption.c_str()),
+                                             QString::fromUtf8(request.text.c_str()),
+                                             ToButtons(request.buttons), parent);
+    const QMessageBox::StandardButton def = ToButton(request.defaultAnswer);
+    if (box->button(def)) box->setDefaultButton(def);
+    const QMessageBox::StandardButton escape = ToButton(EscapeAnswer(request.buttons));
+    if (box->button(escape)) box->setEscapeButton(escape);
+    for (const auto& [answer, text] : request.buttonTexts)
+        if (QAbstractButton* button = box->button(ToButton(answer)))
+            button->setText(QString::fromUtf8(text.c_str()));
+    // A message box is as narrow as its text; a row that spans the grid holds it wider.
+    if (request.minimumWidth > 0)
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addItem(new QSpacerItem(request.minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 Answer QtUi::ShowMessage(const MessageRequest& request) {
     if (!QApplication::instance()) return ConsoleUi().ShowMessage(request);
-    QMessageBox box(ToIcon(request.icon), QString::fromUtf8(request.caption.c_str()),
-                    QString::fromUtf8(request.text.c_str()), ToButtons(request.buttons),
-                    QApplication::activeWindow());
-    const QMessageBox::StandardButton def = ToButton(request.defaultAnswer);
-    if (box.button(def)) box.setDefaultButton(def);
-    const QMessageBox::StandardButton escape = ToButton(EscapeAnswer(request.buttons));
-    if (box.button(escape)) box.setEscapeButton(escape);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    return FromButton(clicked ? box.standardButton(clicked) : QMessageBox::NoButton,
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, QApplication::activeWindow());
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    return FromButton(clicked ? box->standardButton(clicked) : QMessageBox::NoButton,
                       EscapeAnswer(request.buttons));
 }
 

@@ -2,10 +2,18 @@
 // button, over the window that is active.
 #pragma once
 
+#include <memory>
+
 #include "platform/display.h"
 #include "platform/ui_services.h"
 
+class QMessageBox;
+class QWidget;
+
 namespace platform {
+
+// The box ShowMessage shows for `request`, not yet shown (tests and screenshots look at it).
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent);
 
 class QtUi : public UiServices {
   public:

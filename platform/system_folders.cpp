@@ -99,6 +99,10 @@ std::string FolderUnderRoot(SpecialFolder folder, const std::string& root) {
             return JoinPath(root, "usr/local/share");
         case SpecialFolder::System:
             return JoinPath(root, "usr/local/lib");
+        case SpecialFolder::Commands:
+            return JoinPath(root, ".local/bin");
+        case SpecialFolder::CommonCommands:
+            return JoinPath(root, "usr/local/bin");
     }
     return "";
 }
@@ -128,6 +132,10 @@ std::string FolderOfUser(SpecialFolder folder, const std::string& home) {
             return "/usr/local/share";
         case SpecialFolder::System:
             return "/usr/local/lib";
+        case SpecialFolder::Commands:
+            return home.empty() ? "" : JoinPath(home, ".local/bin");
+        case SpecialFolder::CommonCommands:
+            return "/usr/local/bin";
     }
     return "";
 }

@@ -14,7 +14,10 @@
 //   ProgramFiles             /opt                                  ROOT/opt
 //   Windows                  /usr/local/share                      ROOT/usr/local/share
 //   System                   /usr/local/lib                        ROOT/usr/local/lib
-// The desktop has no all-users variant here, so both desktop folders are the user's own.
+//   Commands                 HOME/.local/bin                       ROOT/.local/bin
+//   CommonCommands           /usr/local/bin                        ROOT/usr/local/bin
+// The desktop has no all-users variant here, so both desktop folders are the user's own. The two
+// command folders are where programs are put on the PATH, for the user alone or for everybody.
 // Programs lie in two trees here, /opt and the system's /usr (ROOT/usr with a root): a search for an
 // installed program walks both (SystemProgramFolder gives the second).
 #pragma once
@@ -38,6 +41,8 @@ enum class SpecialFolder {
     ProgramFiles,
     Windows,
     System,
+    Commands,
+    CommonCommands,
 };
 
 // $SHEENOVA_ROOT, or empty when it is not set.

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,6 +20,11 @@ struct MessageRequest {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     Answer defaultAnswer = Answer::Ok;
+    // Captions for some of the buttons, in the program's own language; the others keep the toolkit's.
+    // (Both have initialisers, so that a request initialised with braces need not name them.)
+    std::vector<std::pair<Answer, std::string>> buttonTexts{};
+    // The box is at least this many pixels wide (0: as narrow as its text allows).
+    int minimumWidth = 0;
 };
 
 class UiServices {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages a make goal needs, only those that are missing:
 #   tools/install-deps.sh demo    compiler, CMake, Ninja and the image libraries (shaderhost and the demo)
-#   tools/install-deps.sh test    the same with GoogleTest, Qt, the setup programs' Japanese font, GIMP
+#   tools/install-deps.sh test    the same with GoogleTest, Qt, the setup programs' fonts (IPA, DejaVu), GIMP
 #                                 with libgimp's development files (the GIMP filter and its test), GEGL's
 #                                 development files and the gegl command (the GEGL operation and its test) and
 #                                 dpkg-shlibdeps and file (CPack reads the package's libraries with both)
@@ -19,7 +19,7 @@ set -e
 list=0
 if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libtiff-dev"
-TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp libgegl-dev gegl dpkg-dev file"
+TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic fonts-dejavu-core libgimp2.0-dev gimp libgegl-dev gegl dpkg-dev file"
 DEB_PKGS="qt6-base-dev libgimp2.0-dev libgegl-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
 # The programs bench/host_bench.sh compares against: only the bench goal installs them.

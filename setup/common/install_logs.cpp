@@ -1,6 +1,9 @@
 #include "setup/common/install_logs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "platform/paths.h"
 #include "platform/profile_file.h"
@@ -48,6 +51,13 @@ std::vector<std::string> ReadLogList(const std::string& logPath, const std::stri
     for (int n = 1; n <= count; ++n)
         items.push_back(log.GetString(list, "Item" + std::to_string(n), ""));
     return items;
+}
+
+std::string LinkTarget(const std::string& path) {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || std::size_t(n) >= buffer.size()) return "";
+    return std::string(buffer.data(), std::size_t(n));
 }
 
 }  // namespace setup

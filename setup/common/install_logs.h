@@ -28,6 +28,9 @@ bool SafeKeyPath(std::string_view path);
 // One level of a registry key path: not empty, no backslash, not "." or "..".
 bool SafeKeyName(std::string_view name);
 
+// The target a symbolic link names, as written in it; empty when `path` is no symbolic link.
+std::string LinkTarget(const std::string& path);
+
 // The items of a list of a log (NumberOfItem and Item1..ItemN), at most kMaxListItems of them.
 std::vector<std::string> ReadLogList(const std::string& logPath, const std::string& list);
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "setup/common/setup_strings.h"
-
 namespace setup {
 
 namespace {
@@ -73,7 +71,8 @@ std::vector<TextVariable> InstallerVariables(const InstallerTextState& state) {
         {"%PORTALMENU%", state.portalMenu},
         {"%TITLEMENU%", state.titleMenu},
         {"%OCCUPIDE%", state.occupied},
-        {"%INSTALL%", install ? kStringInstall : kStringUpdate},
+        {"%INSTALL%", install ? state.installWord : state.updateWord},
+        {"%COMMAND%", state.command},
     };
 }
 

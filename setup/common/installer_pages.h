@@ -9,6 +9,7 @@
 #include "setup/common/install_state.h"
 #include "setup/common/page_expansion.h"
 #include "setup/common/page_texts.h"
+#include "setup/common/setup_strings.h"
 
 namespace setup {
 
@@ -39,6 +40,10 @@ struct InstallerTextState {
     std::string portalMenu;
     std::string titleMenu;
     std::string occupied;  // the file found in use
+    std::string command;   // how the installed command is called
+    // %INSTALL%: strings 1205 and 1206 of the texts in use.
+    std::string installWord = kStringInstall;
+    std::string updateWord = kStringUpdate;
 };
 
 // SHORTCUT, UPDATE, HOME, NEWEST, EXIST, HOST, NGHOST, DESKTOP; any other name holds when one of its

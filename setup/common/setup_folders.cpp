@@ -16,12 +16,27 @@ std::string SetupFolders::ScriptFile() const {
     return platform::FileInFolder(script, kScriptFile);
 }
 
-std::string SetupFolders::SetupTextFile() const {
-    return platform::FileInFolder(script, kSetupTextFile);
+std::string SetupFolders::SetupTextFile(const std::string& language) const {
+    return platform::FileInFolder(script, TextFileName(kSetupTextFile, script, language));
 }
 
-std::string SetupFolders::RemovalTextFile() const {
-    return platform::FileInFolder(script, kRemovalTextFile);
+std::string SetupFolders::RemovalTextFile(const std::string& language) const {
+    return platform::FileInFolder(script, TextFileName(kRemovalTextFile, script, language));
+}
+
+std::string LanguageFileName(const std::string& name, const std::string& language) {
+    const std::size_t dot = name.rfind('.');
+    if (language.empty() || dot == std::string::npos) return name;
+    return name.substr(0, dot) + "." + language + name.substr(dot);
+}
+
+std::string TextFileName(const std::string& name, const std::string& folder, const std::string& language) {
+    const std::string localized = LanguageFileName(name, language);
+    struct stat st;
+    if (localized != name && !folder.empty() &&
+        stat(platform::JoinPath(folder, localized).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return localized;
+    return name;
 }
 
 SetupFolders DetermineFolders(const std::string& moduleFolder) {

@@ -31,9 +31,17 @@ struct SetupFolders {
     bool testMode = false;
 
     std::string ScriptFile() const;
-    std::string SetupTextFile() const;
-    std::string RemovalTextFile() const;
+    // The page text files; with a language, its own file ("Installer.en.txt") where the script folder
+    // has one.
+    std::string SetupTextFile(const std::string& language = "") const;
+    std::string RemovalTextFile(const std::string& language = "") const;
 };
+
+// `name` with the language before its extension: "UnInstaller.txt" and "en" give "UnInstaller.en.txt";
+// `name` itself without a language.
+std::string LanguageFileName(const std::string& name, const std::string& language);
+// The name of `name`'s file of `language` when `folder` holds it, else `name`.
+std::string TextFileName(const std::string& name, const std::string& folder, const std::string& language);
 
 // The folders and mode for a program lying in `moduleFolder`.
 SetupFolders DetermineFolders(const std::string& moduleFolder);

@@ -23,11 +23,16 @@ constexpr std::size_t kWholeEntry = std::size_t(-1);
 // Reads of one profile file, cut to their buffers.
 class ScriptReader {
   public:
-    explicit ScriptReader(const std::string& path) : file_(platform::CachedProfile(path)) {}
+    explicit ScriptReader(const std::string& path, const std::string& language = "")
+        : file_(platform::CachedProfile(path)), language_(language) {}
 
+    // A text key of the language's, "Key[en]", is read in place of "Key" where the file has one.
     std::string Text(std::string_view section, std::string_view key, std::string_view fallback = "",
                      std::size_t size = kPathBuffer) const {
-        return CutText(file_.GetString(std::string(section), std::string(key), std::string(fallback)), size);
+        const std::string s(section);
+        std::string k(key);
+        if (!language_.empty() && file_.HasKey(s, k + "[" + language_ + "]")) k += "[" + language_ + "]";
+        return CutText(file_.GetString(s, k, std::string(fallback)), size);
     }
     int Int(std::string_view section, std::string_view key, int fallback) const {
         return file_.GetInt(std::string(section), std::string(key), fallback);
@@ -45,6 +50,7 @@ class ScriptReader {
 
   private:
     const platform::ProfileDocument file_;
+    const std::string language_;
 };
 
 std::string Numbered(std::string_view key, int n) {
@@ -55,9 +61,9 @@ std::string Numbered(std::string_view key, int n) {
 
 }  // namespace
 
-void SetupScript::Read(const std::string& scriptPath) {
+void SetupScript::Read(const std::string& scriptPath, const std::string& language) {
     *this = SetupScript();
-    const ScriptReader s(scriptPath);
+    const ScriptReader s(scriptPath, language);
     portal = s.Text("Profile", "Portal");
     title = s.Text("Profile", "Title");
     suffix = s.Text("Profile", "Suffix");
@@ -92,9 +98,9 @@ void SetupScript::Read(const std::string& scriptPath) {
     finishDoc = s.Text("Finish", "Doc");
 }
 
-void SelectChoice::Read(const std::string& scriptPath, int n) {
+void SelectChoice::Read(const std::string& scriptPath, int n, const std::string& language) {
     *this = SelectChoice();
-    const ScriptReader s(scriptPath);
+    const ScriptReader s(scriptPath, language);
     item = s.Text("Select", Numbered("Item", n));
     define = s.Text("Select", Numbered("Define", n), "", kDefineBuffer);
     suffix = s.Text("Select", Numbered("Suffix", n));
@@ -111,8 +117,8 @@ void SelectChoice::Read(const std::string& scriptPath, int n) {
 }
 
 std::vector<std::string> ReadActionList(const std::string& scriptPath, std::string_view list,
-                                        std::string_view variants) {
-    const ScriptReader s(scriptPath);
+                                        std::string_view variants, const std::string& language) {
+    const ScriptReader s(scriptPath, language);
     std::vector<std::string> items;
     auto readSection = [&](const std::string& section) {
         const int count = s.Count(section);
@@ -143,10 +149,10 @@ void RemovalFonts::Read(const std::string& textPath) {
 }
 
 std::string SetupCaption(const SetupScript& script, std::string_view titleName, std::string_view portalName,
-                         bool testMode) {
+                         bool testMode, std::string_view installWord) {
     std::string caption = script.windowTitle;
     if (caption.empty()) {
-        caption = kStringInstall;
+        caption = installWord;
         caption.append(" - ").append(titleName).append(" / ").append(portalName);
     }
     if (testMode) caption += kSetupTestMark;

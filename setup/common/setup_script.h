@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/common/setup_strings.h"
+
 namespace setup {
 
 // A font as the script describes it; every other font field is 0, except these two.
@@ -62,8 +64,9 @@ struct SetupScript {
     int finishItemHelp = 1;
     std::string finishDoc;
 
-    // Reads the keys of [Profile], [Folder], [Font], the page sections and the Select item labels.
-    void Read(const std::string& scriptPath);
+    // Reads the keys of [Profile], [Folder], [Font], the page sections and the Select item labels. With a
+    // language ("en"), a text key written for it ("Item1[en]=...") is read in place of the plain one.
+    void Read(const std::string& scriptPath, const std::string& language = "");
     // The body font of a page whose Font key has `fontKey`.
     const FontSpec& BodyFont(int fontKey) const { return fontKey == 1 ? boldFont : normalFont; }
 };
@@ -84,7 +87,7 @@ struct SelectChoice {
     std::string searchFileSub;
     int searchFileLevel = 3;
 
-    void Read(const std::string& scriptPath, int n);
+    void Read(const std::string& scriptPath, int n, const std::string& language = "");
     // A choice that searches for a host (condition HOST).
     bool SearchesHost() const { return searchFileLevel > 0; }
 };
@@ -96,13 +99,17 @@ constexpr const char* kLocalSettingsList = "LocalSettings";
 constexpr const char* kRegistryHklmList = "Registry HKLM";
 constexpr const char* kRegistryHkcuList = "Registry HKCU";
 constexpr const char* kShortcutList = "Shortcut";
+// Files of the installation put on the PATH: a symbolic link of each in the user's command folder (the
+// administrator's: one for everybody), recorded in the title log's list of the same name.
+constexpr const char* kCommandList = "Command";
 
 // The whole action list `list`: the items of its section, then those of the section "list_c" for each
 // character c of `variants`, in order. A letter given more than once adds its section once, and the
 // whole list holds at most kMaxListItems items: a hostile Define cannot multiply a long section. Items are
-// never cut: one that does not fit a path buffer (kPathBuffer) is the caller's to refuse.
+// never cut: one that does not fit a path buffer (kPathBuffer) is the caller's to refuse. An item written
+// for `language` ("Item1[en]=...") is read in place of the plain one.
 std::vector<std::string> ReadActionList(const std::string& scriptPath, std::string_view list,
-                                        std::string_view variants);
+                                        std::string_view variants, const std::string& language = "");
 // The key path of a registry list (its Path key).
 std::string ReadRegistryPath(const std::string& scriptPath, std::string_view list);
 
@@ -114,10 +121,10 @@ struct RemovalFonts {
     void Read(const std::string& textPath);
 };
 
-// The setup window's caption: WindowTitle, or "インストール - TITLE / PORTAL" when it is empty, with the
-// test mark in test mode.
+// The setup window's caption: WindowTitle, or "インストール - TITLE / PORTAL" (the word from the texts in
+// use) when it is empty, with the test mark in test mode.
 std::string SetupCaption(const SetupScript& script, std::string_view titleName, std::string_view portalName,
-                         bool testMode);
+                         bool testMode, std::string_view installWord = kStringInstall);
 
 // In test mode a File entry naming a support file is a mistake of the product's author: raises the
 // diagnostic box and returns false for such an entry.

@@ -66,6 +66,38 @@ TEST_F(SetupScriptTest, FoldersOfRealAndTestMode) {
     EXPECT_EQ(std::string(inside), before);
 }
 
+TEST_F(SetupScriptTest, TextsOfALanguageComeFromItsKeysAndFiles) {
+    const std::string path = File("Installer.ini");
+    WriteAll(path,
+             "[Profile]\r\nWindowTitle=セットアップ\r\nWindowTitle[en]=Setup\r\n"
+             "[Select]\r\nNumberOfItem=2\r\nItem1=単体\r\nITEM1[EN]=stand-alone\r\nItem2=GIMP\r\n"
+             "[Finish]\r\nTextHelp=ヘルプ\r\nTextHelp[en]=\r\n"
+             "[Shortcut]\r\nNumberOfItem=1\r\nItem1=a.html,ヘルプ\r\nItem1[en]=a.html,Help\r\n");
+    setup::SetupScript ja, en;
+    ja.Read(path);
+    en.Read(path, "en");
+    EXPECT_EQ(ja.windowTitle, "セットアップ");
+    EXPECT_EQ(en.windowTitle, "Setup");
+    EXPECT_EQ(ja.selectItems, (std::vector<std::string>{"単体", "GIMP"}));
+    EXPECT_EQ(en.selectItems, (std::vector<std::string>{"stand-alone", "GIMP"})) << "a key without one stays";
+    EXPECT_EQ(en.finishTextHelp, "") << "a language's key may be empty on purpose";
+    setup::SelectChoice choice;
+    choice.Read(path, 1, "en");
+    EXPECT_EQ(choice.item, "stand-alone");
+    EXPECT_EQ(setup::ReadActionList(path, setup::kShortcutList, "", "en"),
+              (std::vector<std::string>{"a.html,Help"}));
+    EXPECT_EQ(setup::ReadActionList(path, setup::kShortcutList, "", "de"),
+              (std::vector<std::string>{"a.html,ヘルプ"}));
+
+    // Page texts: a language's own file where there is one.
+    const setup::SetupFolders folders = setup::DetermineFolders(root_.Path());
+    WriteAll(File("UnInstaller.en.txt"), "");
+    EXPECT_EQ(folders.RemovalTextFile("en"), File("UnInstaller.en.txt"));
+    EXPECT_EQ(folders.RemovalTextFile(""), File("UnInstaller.txt"));
+    EXPECT_EQ(folders.SetupTextFile("en"), File("Installer.txt")) << "no Installer.en.txt";
+    EXPECT_EQ(setup::LanguageFileName("Installer.txt", "en"), "Installer.en.txt");
+}
+
 TEST_F(SetupScriptTest, MissingScriptGivesTheDefaults) {
     setup::SetupScript script;
     script.Read(File("none.ini"));

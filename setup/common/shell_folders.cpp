@@ -14,6 +14,7 @@ void ShellFolders::Read() {
         programFiles = platform::SpecialFolderPath(SpecialFolder::ProgramFiles, false);
         windows = platform::SpecialFolderPath(SpecialFolder::Windows, false);
         system = platform::SpecialFolderPath(SpecialFolder::System, false);
+        commonCommands = platform::SpecialFolderPath(SpecialFolder::CommonCommands, false);
         platform::Diagnostic("Error: SHGetMalloc (OutofMemory) / SHFolder");
         return;
     }
@@ -29,6 +30,8 @@ void ShellFolders::Read() {
     programFiles = get(SpecialFolder::ProgramFiles);
     windows = get(SpecialFolder::Windows);
     system = get(SpecialFolder::System);
+    commands = get(SpecialFolder::Commands);
+    commonCommands = get(SpecialFolder::CommonCommands);
 }
 
 }  // namespace setup

@@ -20,8 +20,10 @@ struct ShellFolders {
     std::string programFiles;     // the default programs folder
     std::string windows;          // File flag 64
     std::string system;           // File flag 128
+    std::string commands;         // the Command list's links, for a per-user installation
+    std::string commonCommands;   // the same for an installation for everybody (by the administrator)
 
-    // Reads all twelve. When the user's folders cannot be told at all, every one is empty except the
+    // Reads all fourteen. When the user's folders cannot be told at all, every one is empty except the
     // programs, Windows and system folders, and the diagnostic box says so.
     void Read();
 };

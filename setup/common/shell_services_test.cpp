@@ -35,6 +35,8 @@ TEST(ShellFolders, AllLieUnderTheRootAndNoneIsMade) {
         {&folders.programFiles, r + "/opt"},
         {&folders.windows, r + "/usr/local/share"},
         {&folders.system, r + "/usr/local/lib"},
+        {&folders.commands, r + "/.local/bin"},
+        {&folders.commonCommands, r + "/usr/local/bin"},
     };
     for (const auto& [folder, path] : expected) {
         EXPECT_EQ(*folder, path);

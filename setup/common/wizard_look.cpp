@@ -1,5 +1,6 @@
 #include "setup/common/wizard_look.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFont>
@@ -40,6 +41,8 @@ QFont WizardFont(const FontSpec& spec) {
 QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont) {
     dialog->setFixedSize(kWizardWidth, kWizardHeight);
     dialog->setFont(WizardFont(normalFont));
+    // The wizard is the program's only window: its questions and file dialogs speak in the same font.
+    QApplication::setFont(WizardFont(normalFont));
     QPalette white = dialog->palette();
     white.setColor(QPalette::Window, Qt::white);
     dialog->setPalette(white);
@@ -81,11 +84,24 @@ QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar) {
     return group;
 }
 
-QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width) {
-    auto* b = new QPushButton(QString::fromUtf8(text), dialog);
+QPushButton* WizardButton(QWidget* dialog, const QString& text, int x, int width) {
+    auto* b = new QPushButton(text, dialog);
     b->setGeometry(x, kWizardHeight - 44, width, 28);
     b->setAutoDefault(false);
     return b;
+}
+
+platform::MessageRequest CancelQuestion(const QWidget* wizard, const std::string& question,
+                                        const std::string& yes, const std::string& no) {
+    platform::MessageRequest ask;
+    ask.text = question;
+    ask.caption = wizard->windowTitle().toStdString();
+    ask.buttons = platform::Buttons::YesNo;
+    ask.icon = platform::Icon::Question;
+    ask.defaultAnswer = platform::Answer::No;
+    ask.buttonTexts = {{platform::Answer::Yes, yes}, {platform::Answer::No, no}};
+    ask.minimumWidth = 360;
+    return ask;
 }
 
 ControlFpai* WizardLogo(QWidget* dialog, const StringTable& strings, int addressId, int normalBitmap,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/ui_services.h"
 #include "setup/common/setup_script.h"
 #include "setup/common/string_table.h"
 
@@ -46,8 +47,8 @@ QString Q(const std::string& text);
 
 QFont WizardFont(const FontSpec& spec);
 
-// Gives a wizard its fixed size, its normal font and white background; returns the stack of its pages,
-// placed over the pages' area.
+// Gives a wizard its fixed size, its normal font (the program's message boxes get it too) and white
+// background; returns the stack of its pages, placed over the pages' area.
 QStackedWidget* SetUpWizardWindow(QDialog* dialog, const FontSpec& normalFont);
 
 // A word-wrapped plain-text box for a page's body.
@@ -63,7 +64,12 @@ QRect WizardPageArea();
 QWidget* WizardProgressGroup(QPlainTextEdit*& text, QProgressBar*& bar);
 
 // A button of the row at the bottom.
-QPushButton* WizardButton(QWidget* dialog, const char* text, int x, int width);
+QPushButton* WizardButton(QWidget* dialog, const QString& text, int x, int width);
+
+// The question Cancel asks: under the wizard's own caption, with Yes and No in the language of the
+// question, in a box wide enough to read it at a glance.
+platform::MessageRequest CancelQuestion(const QWidget* wizard, const std::string& question,
+                                        const std::string& yes, const std::string& no);
 
 // The logo link button at the bottom left, under the picture: its bitmaps and the string-table entry of
 // its address.

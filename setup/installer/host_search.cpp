@@ -138,7 +138,7 @@ void InstallerSession::ChooseHostFolder(const std::string& folder) {
 bool InstallerSession::RunSelectChoice(int index) {
     state = InstallState::NotFound;
     SelectChoice choice;
-    choice.Read(folders.ScriptFile(), index + 1);
+    choice.Read(folders.ScriptFile(), index + 1, language);
     hostLabel = choice.item;
     variants = choice.define;
     hostChoice = choice.SearchesHost();
@@ -345,8 +345,15 @@ bool InstallerSession::SearchFiles(const std::string& names, const std::string& 
         }
     }
     // A sub-folder may lead out of the program's own folder ("../lib/..."): the result is kept plain.
-    if (last < subList.size() && !subList[last].empty())
-        hostFolder = std::filesystem::path(platform::JoinPath(hostFolder, subList[last])).lexically_normal();
+    // Without a hit there is no such folder, and the programs folder is no stand-in for it: the place
+    // where the system's program tree keeps its programs is.
+    if (last < subList.size() && !subList[last].empty()) {
+        const std::string& sub = subList[last];
+        const bool leadsOut = sub == ".." || sub.rfind("../", 0) == 0;
+        const std::string base =
+            !found && leadsOut ? platform::JoinPath(platform::SystemProgramFolder(), "bin") : hostFolder;
+        hostFolder = std::filesystem::path(platform::JoinPath(base, sub)).lexically_normal();
+    }
     SetInstallFolderFromHost();
     return state == InstallState::HostFound;
 }

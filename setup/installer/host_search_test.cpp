@@ -155,6 +155,31 @@ TEST(FileSearch, StopsAtTheDepthLimitAndAtTheFirstHit) {
     EXPECT_GT(ticks, 0);
 }
 
+TEST(FileSearch, ASubFolderLeadingOutOfTheProgramsFolderIsProposedInTheSystemTreeWhenNothingIsFound) {
+    InstallerFixture f;
+    f.Script("[Folder]\r\nMain=Shade\r\n");
+    f.StartSession();
+    const std::string usr = f.root.Path() + "/usr";
+    const struct {
+        const char* sub;
+        std::string installFolder;
+    } cases[] = {
+        // Where the program would lie: its sub-folder in the system's tree, not beside the programs folder.
+        {"../lib/paint/plug-ins", usr + "/lib/paint/plug-ins/Shade"},
+        {"..", usr + "/Shade"},
+        // A sub-folder inside the program's folder keeps the programs folder as its base.
+        {"plug-ins", f.session.programsFolder + "/plug-ins/Shade"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(f.session.SearchFiles("paint.bin", c.sub, 1));
+        EXPECT_EQ(f.session.installFolder, c.installFolder) << c.sub;
+    }
+    // A program found anywhere is the base.
+    f.Put(f.session.programsFolder + "/Paint/paint.bin", "x");
+    EXPECT_TRUE(f.session.SearchFiles("paint.bin", "../lib/paint/plug-ins", 1));
+    EXPECT_EQ(f.session.installFolder, f.session.programsFolder + "/lib/paint/plug-ins/Shade");
+}
+
 class ExistingInstallation : public testing::Test {
   protected:
     void SetUp() override {

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/paths.h"
@@ -24,6 +27,22 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+// Whether `folder` is one of the folders of the PATH the program runs with.
+bool OnPath(const std::string& folder) {
+    const char* path = std::getenv("PATH");
+    if (!path || folder.empty()) return false;
+    std::string rest = path;
+    for (std::size_t from = 0; from <= rest.size();) {
+        const std::size_t colon = std::min(rest.find(':', from), rest.size());
+        const std::string entry = rest.substr(from, colon - from);
+        std::error_code failed;
+        if (!entry.empty() && (entry == folder || std::filesystem::equivalent(entry, folder, failed)))
+            return true;
+        from = colon + 1;
+    }
+    return false;
 }
 
 // A text for a desktop entry's Exec key: quoted, with the characters the key reserves escaped.
@@ -46,9 +65,9 @@ std::string EntryValue(const std::string& text) {
 }
 
 // Writes a desktop entry through a temporary file. A target that is no program is opened with the
-// desktop's default application.
+// desktop's default application; the entry shows `icon` (a file) when one is given.
 bool WriteDesktopEntry(const std::string& link, const std::string& name, const std::string& description,
-                       const std::string& target) {
+                       const std::string& target, const std::string& icon) {
     const std::string temporary = link + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -58,8 +77,9 @@ bool WriteDesktopEntry(const std::string& link, const std::string& name, const s
             << "Name=" << EntryValue(name) << "\n"
             << "Comment=" << EntryValue(description) << "\n"
             << "Exec=" << (program ? "" : "xdg-open ") << ExecArgument(target) << "\n"
-            << "Path=" << EntryValue(std::string(platform::FolderPart(target))) << "\n"
-            << "Terminal=false\n";
+            << "Path=" << EntryValue(std::string(platform::FolderPart(target))) << "\n";
+        if (!icon.empty()) out << "Icon=" << EntryValue(icon) << "\n";
+        out << "Terminal=false\n";
         out.close();
         if (!out) {
             std::remove(temporary.c_str());
@@ -75,7 +95,10 @@ bool WriteDesktopEntry(const std::string& link, const std::string& name, const s
 
 void InstallerSession::Start(const SetupFolders& setupFolders) {
     folders = setupFolders;
-    script.Read(folders.ScriptFile());
+    // The texts first: the script's texts are read in their language.
+    localLibraryFound = ChooseTexts(strings, folders.module, kInstallerLocalLibrary);
+    language = strings.TextLanguage();
+    script.Read(folders.ScriptFile(), language);
     portalProfileFile = script.portal + "." + kProfileExtension;
     titleProfileFile = script.title + "." + kProfileExtension;
     portal.Read(ProfilePath(folders.source, script.portal));
@@ -91,19 +114,19 @@ void InstallerSession::Start(const SetupFolders& setupFolders) {
     SetInstallFolderFromHost();
     menuChoice = script.readyItemMenu;
     desktopChoice = script.readyItemDesktop;
-    localLibraryFound = strings.LoadLocal(folders.module, kInstallerLocalLibrary);
+    systemInstall = geteuid() == 0;
 }
 
 std::vector<std::string> InstallerSession::List(const char* name) const {
-    std::vector<std::string> items = ReadActionList(folders.ScriptFile(), name, variants);
+    std::vector<std::string> items = ReadActionList(folders.ScriptFile(), name, variants, language);
     std::erase_if(items, [](const std::string& item) { return item.size() >= kPathBuffer; });
     return items;
 }
 
 void InstallerSession::RefuseOverlongEntries() {
-    for (const char* list :
-         {kFolderList, kFileList, kLocalSettingsList, kRegistryHklmList, kRegistryHkcuList, kShortcutList})
-        for (const std::string& item : ReadActionList(folders.ScriptFile(), list, variants))
+    for (const char* list : {kFolderList, kFileList, kLocalSettingsList, kRegistryHklmList, kRegistryHkcuList,
+                             kShortcutList, kCommandList})
+        for (const std::string& item : ReadActionList(folders.ScriptFile(), list, variants, language))
             if (item.size() >= kPathBuffer)
                 Log(false, false, "Entry Too Long [%s]: %.40s...", list, item.c_str());
 }
@@ -112,8 +135,16 @@ std::vector<std::string> InstallerSession::SupportFiles() const {
     std::vector<std::string> files;
     for (const char* name : {kRemovalProgram, "UnInstaller.txt", kImageLibrary})
         files.push_back(std::string(name) + "," + std::to_string(kFlagSupport));
-    if (localLibraryFound)
+    if (localLibraryFound) {
         files.push_back(std::string("UnInstallerLocal.so,") + std::to_string(kFlagSupport));
+        // The removal program's page texts in the Local library's language go with it, where the
+        // package has them.
+        const std::string texts = LanguageFileName(kRemovalTextFile, strings.LocalLanguage());
+        const std::string from = folders.testMode ? folders.module : folders.source;
+        struct stat st;
+        if (texts != kRemovalTextFile && stat(platform::JoinPath(from, texts).c_str(), &st) == 0)
+            files.push_back(texts + "," + std::to_string(kFlagSupport));
+    }
     return files;
 }
 
@@ -131,15 +162,33 @@ std::string InstallerSession::TitleLogPath() const {
 
 void InstallerSession::ComputeTotals() {
     const bool shortcuts = state == InstallState::NotFound || state == InstallState::HostFound;
+    const std::vector<std::string> commands = List(kCommandList);
     stepTotal = 3 + 12 +
                 int(List(kFolderList).size() + List(kFileList).size() + List(kLocalSettingsList).size() +
                     List(kRegistryHklmList).size() + List(kRegistryHkcuList).size() +
-                    (shortcuts ? List(kShortcutList).size() : 0));
+                    (shortcuts ? List(kShortcutList).size() : 0) + commands.size());
     const std::vector<std::string> links = List(kShortcutList);
     if (!links.empty()) {
         const std::vector<std::string> fields = SplitCommas(links[0], 3);
         if (fields.size() >= 2) start = desktop = fields[1];
     }
+    command = commands.empty() ? "" : CommandCall(commands[0], true);
+}
+
+std::string InstallerSession::ShortcutIcon() const {
+    // The portal's icon, as the uninstall entry names it.
+    const std::string& icon = portal.displayIcon;
+    return icon.empty() || !EntryStaysInside(icon) ? "" : platform::JoinPath(installFolder, icon);
+}
+
+std::string InstallerSession::CommandFolder() const {
+    return systemInstall ? shell.commonCommands : shell.commands;
+}
+
+std::string InstallerSession::CommandCall(const std::string& entry, bool linked) const {
+    const std::string name(platform::FileNamePart(entry));
+    if (!linked || CommandFolder().empty()) return platform::JoinPath(installFolder, entry);
+    return OnPath(CommandFolder()) ? name : platform::JoinPath(CommandFolder(), name);
 }
 
 void InstallerSession::Install() {
@@ -173,6 +222,7 @@ void InstallerSession::Install() {
         WriteRegistryList(kRegistryHklmList, true);
         WriteRegistryList(kRegistryHkcuList, false);
         CreateShortcuts();
+        CreateCommandLinks();
     }
     if (errorCount != 0) {
         Log(true, true, "\r\n*** %d Error Detected ***\r\n", errorCount);
@@ -341,6 +391,44 @@ void InstallerSession::CreateShortcuts() {
     }
 }
 
+void InstallerSession::CreateCommandLinks() {
+    const std::vector<std::string> entries = List(kCommandList);
+    const std::string folder = CommandFolder();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        const std::string target = platform::JoinPath(installFolder, entry);
+        const std::string link = platform::JoinPath(folder, std::string(platform::FileNamePart(entry)));
+        bool linked = false;
+        if (!EntryStaysInside(entry) || folder.empty()) {
+            Log(false, false, "Bad Command Entry: %s", entry.c_str());
+        } else if (LinkTarget(link) == target) {
+            // The link of an earlier installation into the same folder: it is this one's too.
+            Log(true, true, "Command Link (kept): %s", link.c_str());
+            Record(kCommandList, link, false);
+            linked = true;
+        } else if (Exists(link)) {
+            // Somebody else's file or link: it stays, and the removal will not touch it.
+            Log(true, true, "Command Link (skip: another file is there): %s", link.c_str());
+        } else {
+            Log(true, true, "Command Link: %s -> %s", link.c_str(), target.c_str());
+            if (!folders.testMode &&
+                (!platform::MakeFolders(folder) || symlink(target.c_str(), link.c_str()) != 0)) {
+                Log(false, false, "CreateCommandLink %s <- %s", link.c_str(), target.c_str());
+            } else {
+                Record(kCommandList, link, false);
+                linked = true;
+            }
+        }
+        if (i != 0) continue;
+        command = CommandCall(entry, linked);
+        if (linked && !OnPath(folder))
+            Log(false, true,
+                "Not on the PATH of this session: %s (a new login may add it; else add it to PATH to call %s "
+                "by its name)",
+                folder.c_str(), std::string(platform::FileNamePart(entry)).c_str());
+    }
+}
+
 void InstallerSession::CreateShortcut(const std::string& link, const std::string& name,
                                       const std::string& description, const std::string& target) {
     if (Exists(link)) {
@@ -350,7 +438,7 @@ void InstallerSession::CreateShortcut(const std::string& link, const std::string
     Log(true, true, "Create Shortcut");
     // The menu and desktop folders are made only when something is written into them.
     if (!folders.testMode && (!platform::MakeFolders(std::string(platform::FolderPart(link))) ||
-                              !WriteDesktopEntry(link, name, description, target))) {
+                              !WriteDesktopEntry(link, name, description, target, ShortcutIcon()))) {
         Log(false, false, "Save:%s", link.c_str());
         Log(false, false, "CreateShortcut %s <- %s", link.c_str(), target.c_str());
         return;

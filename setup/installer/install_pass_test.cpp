@@ -16,6 +16,7 @@
 #include "setup/installer/install_probe.h"
 #include "setup/installer/installer_fixture.h"
 #include "setup/installer/unattended_run.h"
+#include "testdata/scoped_locale.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST(InstallPass, InstallsFilesLogsRegistryAndShortcuts) {
     EXPECT_EQ(LogItems(titleLog, "Shortcut"), (std::vector<std::string>{menuLink, desktopLink}));
     EXPECT_NE(ReadFile(menuLink).find("Comment=Runs it\n"), std::string::npos);
     EXPECT_NE(ReadFile(menuLink).find("Exec=\"" + dest + "/prog\"\n"), std::string::npos);
+    EXPECT_NE(ReadFile(menuLink).find("Icon=" + dest + "/icon.png\n"), std::string::npos)
+        << "the portal's icon";
     EXPECT_EQ(ReadFile(f.session.shell.commonPrograms + "/Shade Note.desktop"), "mine");
 
     platform::RegistryKey uninstall;
@@ -107,6 +110,61 @@ TEST(InstallPass, InstallsFilesLogsRegistryAndShortcuts) {
     EXPECT_NE(f.session.progressLog.find(">Copy File: prog (Update)"), std::string::npos);
     EXPECT_EQ(ReadFile(portalLog), portalBefore);
     EXPECT_EQ(ReadFile(titleLog), titleBefore);
+}
+
+// The PATH of the process for the life of the object.
+class ScopedPath {
+  public:
+    explicit ScopedPath(const std::string& path) : previous_(getenv("PATH") ? getenv("PATH") : "") {
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~ScopedPath() { setenv("PATH", previous_.c_str(), 1); }
+
+  private:
+    std::string previous_;
+};
+
+TEST(InstallPass, CommandsAreLinkedOntoThePathAndAnotherFileThereStays) {
+    for (const bool system : {false, true}) {
+        InstallerFixture f;
+        f.Profiles();
+        f.Script(
+            "[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n[Folder]\r\nMain=Shade\r\n"
+            "[File]\r\nNumberOfItem=2\r\nItem1=prog\r\nItem2=tool\r\n"
+            "[Command]\r\nNumberOfItem=3\r\nItem1=prog\r\nItem2=tool\r\nItem3=../escape\r\n");
+        for (const char* name : {"prog", "tool", "UnInstaller", "UnInstaller.txt", "Rastra.dl"})
+            InstallerFixture::Put(f.Source(name), name);
+        f.StartSession(false);
+        f.session.systemInstall = system;
+        const std::string folder = system ? f.session.shell.commonCommands : f.session.shell.commands;
+        EXPECT_EQ(folder, f.root.Path() + (system ? "/usr/local/bin" : "/.local/bin"));
+        InstallerFixture::Put(folder + "/tool", "somebody else's");
+        std::string why;
+        setup::RunUnattended(f.session, why);
+        const std::string dest = f.session.installFolder;
+        EXPECT_EQ(setup::LinkTarget(folder + "/prog"), dest + "/prog");
+        EXPECT_EQ(ReadFile(folder + "/tool"), "somebody else's");
+        EXPECT_NE(
+            f.session.progressLog.find(">Command Link (skip: another file is there): " + folder + "/tool"),
+            std::string::npos);
+        EXPECT_NE(f.session.progressLog.find("Bad Command Entry: ../escape"), std::string::npos);
+        EXPECT_EQ(LogItems(dest + "/Title.tl1", "Command"), (std::vector<std::string>{folder + "/prog"}))
+            << "only the link it made is the removal's to take";
+        // The Finish page calls the command by its link, by name where the link's folder is on the PATH.
+        EXPECT_EQ(f.session.command, folder + "/prog");
+        {
+            const ScopedPath path("/usr/bin:" + folder);
+            f.session.ComputeTotals();
+            EXPECT_EQ(f.session.command, "prog");
+        }
+
+        // Installed again into the same folder: the link is its own and stays recorded once.
+        f.StartSession(false);
+        f.session.systemInstall = system;
+        setup::RunUnattended(f.session, why);
+        EXPECT_NE(f.session.progressLog.find(">Command Link (kept): " + folder + "/prog"), std::string::npos);
+        EXPECT_EQ(LogItems(dest + "/Title.tl1", "Command").size(), 1u);
+    }
 }
 
 TEST(InstallPass, TestModeLogsTheSameAndTouchesOnlyItsLogs) {
@@ -347,6 +405,7 @@ TEST(InstallPass, AFileHeldByARunningProgramStopsTheRunBeforeThePass) {
 namespace {
 
 TEST(InstallPass, ALocalLibraryBesideTheProgramGivesTheTextsAndBringsItsRemovalTwin) {
+    const ScopedLocale locale("C.UTF-8");
     InstallerFixture f;
     f.Profiles();
     f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\n");
@@ -359,6 +418,29 @@ TEST(InstallPass, ALocalLibraryBesideTheProgramGivesTheTextsAndBringsItsRemovalT
     EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "Cancel the installation?");
     const std::vector<std::string> support = f.session.SupportFiles();
     EXPECT_NE(std::find(support.begin(), support.end(), "UnInstallerLocal.so,16"), support.end());
+
+    // The English library: its page texts, and the removal program's, where the package has them; the
+    // script's English keys.
+    // (A new file: the loaded library's must not be rewritten under it.)
+    std::filesystem::remove(f.Source("InstallerLocal.so"));
+    std::filesystem::copy_file(SHEENOVA_BIN_DIR "/InstallerLocal.so", f.Source("InstallerLocal.so"));
+    f.Script("[Profile]\r\nPortal=Portal\r\nTitle=Title\r\nWindowTitle=設定\r\nWindowTitle[en]=Setup\r\n");
+    for (const char* name : {"UnInstaller.en.txt", "Installer.en.txt"})
+        InstallerFixture::Put(f.Source(name), "");
+    f.StartSession(false);
+    EXPECT_EQ(f.session.language, "en");
+    EXPECT_EQ(f.session.script.windowTitle, "Setup");
+    EXPECT_EQ(f.session.folders.SetupTextFile(f.session.language), f.Source("Installer.en.txt"));
+    const std::vector<std::string> english = f.session.SupportFiles();
+    EXPECT_NE(std::find(english.begin(), english.end(), "UnInstaller.en.txt,16"), english.end());
+
+    // A Japanese locale keeps the program's own texts, and still installs the twin for a later removal.
+    const ScopedLocale japanese("ja_JP.UTF-8");
+    f.StartSession(false);
+    EXPECT_EQ(f.session.language, "");
+    EXPECT_EQ(f.session.script.windowTitle, "設定");
+    EXPECT_EQ(f.session.strings.String(setup::kStrCancelQuestion), "インストールを中止しますか？");
+    EXPECT_EQ(f.session.SupportFiles(), english);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,11 +35,16 @@ namespace setup {
 
 namespace {
 
-const char* const kMenuChoices[] = {"全ユーザー共通のプログラムメニュー（推奨）",
-                                    "全ユーザー共通のスタートメニュー", "現在のユーザーのプログラムメニュー",
-                                    "現在のユーザーのスタートメニュー"};
-const char* const kDesktopChoices[] = {"全ユーザー共通のデスクトップ", "現在のユーザーのデスクトップ",
-                                       "作成しない"};
+// A licence document longer than this is shown cut.
+constexpr qint64 kMaxDocument = 1 << 20;
+
+// The pages with the default headings of the texts in use.
+std::vector<PageText> Pages(const StringTable& strings) {
+    std::vector<PageText> pages = InstallerPages();
+    for (PageText& page : pages)
+        if (const int id = HeadingId(page.key); id != 0) page.heading = strings.String(id);
+    return pages;
+}
 
 std::string ExistingFolder(std::string path) {
     struct statvfs st;
@@ -49,12 +56,12 @@ std::string ExistingFolder(std::string path) {
 }  // namespace
 
 InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
-    : WizardWindow(parent), session_(session), texts_(InstallerPages()) {
+    : WizardWindow(parent), session_(session), texts_(Pages(session.strings)) {
     openDocument = [](const std::string& what) {
         const QString text = Q(what);
         QDesktopServices::openUrl(text.startsWith("http:") ? QUrl(text) : QUrl::fromLocalFile(text));
     };
-    texts_.Load(session_.folders.SetupTextFile());
+    texts_.Load(session_.folders.SetupTextFile(session_.language));
     Build();
     session_.view.installFolderShown = [this](const std::string& folder) {
         folderEdit->setText(Q(folder));
@@ -74,7 +81,7 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
     folderEdit->setText(Q(session_.installFolder));
 
     setWindowTitle(Q(SetupCaption(session_.script, session_.title.title, session_.portal.displayName,
-                                  session_.folders.testMode)));
+                                  session_.folders.testMode, session_.strings.String(kStrInstall))));
     const std::string icon = platform::JoinPath(session_.folders.source, session_.portal.displayIcon);
     if (!session_.portal.displayIcon.empty()) setWindowIcon(QIcon(Q(icon)));
     if (!session_.portal.displayImage.empty())
@@ -87,6 +94,10 @@ InstallerDialog::InstallerDialog(InstallerSession& session, QWidget* parent)
                              platform::JoinPath(session_.folders.source, session_.title.displayImage));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ShowPage(kPageWelcome);
+}
+
+QString InstallerDialog::Text(int id) const {
+    return Q(session_.strings.String(id));
 }
 
 void InstallerDialog::Build() {
@@ -114,7 +125,7 @@ void InstallerDialog::Build() {
     searchBar->setTextVisible(false);
     hostLayout->addWidget(searchBar);
     auto* hostRow = new QHBoxLayout;
-    hostLabel_ = new QLabel(QString::fromUtf8("ホストプログラム"), hostGroup_);
+    hostLabel_ = new QLabel(Text(kDlgHostLabel), hostGroup_);
     hostCombo = new QComboBox(hostGroup_);
     for (std::size_t i = 0; i < script.selectItems.size(); ++i)
         hostCombo->addItem(Q(script.selectItems[i]), int(i));
@@ -127,11 +138,11 @@ void InstallerDialog::Build() {
     auto* destLayout = new QVBoxLayout(destinationGroup_);
     destinationText = WizardTextBox(destinationGroup_);
     destLayout->addWidget(destinationText, 1);
-    destLayout->addWidget(new QLabel(QString::fromUtf8("インストール先："), destinationGroup_));
+    destLayout->addWidget(new QLabel(Text(kDlgFolderLabel), destinationGroup_));
     auto* folderRow = new QHBoxLayout;
     folderEdit = new QLineEdit(destinationGroup_);
     folderEdit->setReadOnly(true);
-    browse = new QPushButton(QString::fromUtf8("参照"), destinationGroup_);
+    browse = new QPushButton(Text(kDlgBrowse), destinationGroup_);
     browse->setAutoDefault(false);
     folderRow->addWidget(folderEdit, 1);
     folderRow->addWidget(browse);
@@ -139,11 +150,11 @@ void InstallerDialog::Build() {
     auto* spaceRow = new QHBoxLayout;
     freeNow = new QLabel(destinationGroup_);
     freeAfter = new QLabel(destinationGroup_);
-    spaceRow->addWidget(new QLabel(QString::fromUtf8("現在の空き容量："), destinationGroup_));
+    spaceRow->addWidget(new QLabel(Text(kDlgFreeNow), destinationGroup_));
     spaceRow->addWidget(freeNow, 1);
     destLayout->addLayout(spaceRow);
     auto* afterRow = new QHBoxLayout;
-    afterRow->addWidget(new QLabel(QString::fromUtf8("インストール後の空き容量："), destinationGroup_));
+    afterRow->addWidget(new QLabel(Text(kDlgFreeAfter), destinationGroup_));
     afterRow->addWidget(freeAfter, 1);
     destLayout->addLayout(afterRow);
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
@@ -153,25 +164,25 @@ void InstallerDialog::Build() {
     readyText = WizardTextBox(readyGroup_);
     readyLayout->addWidget(readyText, 1);
     auto* menuRow = new QHBoxLayout;
-    menuLabel_ = new QLabel(QString::fromUtf8("メニュー"), readyGroup_);
+    menuLabel_ = new QLabel(Text(kDlgMenuLabel), readyGroup_);
     menuCombo = new QComboBox(readyGroup_);
-    for (const char* choice : kMenuChoices)
-        menuCombo->addItem(QString::fromUtf8(choice));
+    for (int choice = 0; choice < 4; ++choice)
+        menuCombo->addItem(Text(kDlgMenuChoice + choice));
     menuCombo->setCurrentIndex(session_.menuChoice >= 0 && session_.menuChoice < 4 ? session_.menuChoice : 0);
     menuRow->addWidget(menuLabel_);
     menuRow->addWidget(menuCombo, 1);
     readyLayout->addLayout(menuRow);
     auto* desktopRow = new QHBoxLayout;
-    desktopLabel_ = new QLabel(QString::fromUtf8("アイコン"), readyGroup_);
+    desktopLabel_ = new QLabel(Text(kDlgDesktopLabel), readyGroup_);
     desktopCombo = new QComboBox(readyGroup_);
-    for (const char* choice : kDesktopChoices)
-        desktopCombo->addItem(QString::fromUtf8(choice));
+    for (int choice = 0; choice < 3; ++choice)
+        desktopCombo->addItem(Text(kDlgDesktopChoice + choice));
     desktopCombo->setCurrentIndex(
         session_.desktopChoice >= 0 && session_.desktopChoice < 3 ? session_.desktopChoice : 0);
     desktopRow->addWidget(desktopLabel_);
     desktopRow->addWidget(desktopCombo, 1);
     readyLayout->addLayout(desktopRow);
-    desktopCheck = new QCheckBox(QString::fromUtf8("デスクトップにショートカットを作成する"), readyGroup_);
+    desktopCheck = new QCheckBox(Text(kDlgDesktopCheck), readyGroup_);
     desktopCheck->setChecked(true);
     readyLayout->addWidget(desktopCheck);
 
@@ -181,7 +192,8 @@ void InstallerDialog::Build() {
     auto* finishLayout = new QVBoxLayout(finishGroup_);
     finishText = WizardTextBox(finishGroup_);
     finishLayout->addWidget(finishText, 1);
-    helpCheck = new QCheckBox(Q(script.finishTextHelp), finishGroup_);
+    helpCheck = new QCheckBox(script.finishTextHelp.empty() ? Text(kDlgHelpCheck) : Q(script.finishTextHelp),
+                              finishGroup_);
     helpCheck->setChecked(script.finishItemHelp != 0);
     helpCheck->setVisible(!script.finishDoc.empty());
     finishLayout->addWidget(helpCheck);
@@ -190,14 +202,14 @@ void InstallerDialog::Build() {
                            progressGroup_, finishGroup_})
         groups_->addWidget(group);
 
-    auto button = [this](const char* text, int x, int width) { return WizardButton(this, text, x, width); };
-    back = button("＜戻る（&B）", kWizardWidth - 330, 100);
-    next = button("次へ（&N）＞", kWizardWidth - 226, 100);
-    cancel = button("キャンセル", kWizardWidth - 114, 100);
-    details = button("詳細を表示", kWizardPictureWidth + 16, 100);
-    agree = button("同意します", kWizardWidth - 226, 100);
-    disagree = button("同意しません", kWizardWidth - 114, 100);
-    finish = button("完了", kWizardWidth - 114, 100);
+    auto button = [this](int id, int x, int width) { return WizardButton(this, Text(id), x, width); };
+    back = button(kDlgBack, kWizardWidth - 330, 100);
+    next = button(kDlgNext, kWizardWidth - 226, 100);
+    cancel = button(kDlgCancel, kWizardWidth - 114, 100);
+    details = button(kDlgDetails, kWizardPictureWidth + 16, 130);
+    agree = button(kDlgAgree, kWizardWidth - 226, 100);
+    disagree = button(kDlgDisagree, kWizardWidth - 114, 100);
+    finish = button(kDlgFinish, kWizardWidth - 114, 100);
     connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(agree, &QPushButton::clicked, this, [this] { Next(); });
     connect(back, &QPushButton::clicked, this, [this] { Back(); });
@@ -228,7 +240,8 @@ std::string InstallerDialog::PageKey(int page) const {
             if (s == InstallState::HostFound) return session_.hosts.size() >= 2 ? "SearchPL" : "SearchOK";
             {
                 SelectChoice choice;
-                choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1);
+                choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1,
+                            session_.language);
                 return s == InstallState::NotFound && !choice.exeInstaller.empty() ? "SearchIN" : "SearchNG";
             }
         case kPageDestination: {
@@ -251,7 +264,9 @@ std::string InstallerDialog::Expanded(const char* which) const {
     if (!text) return "";
     InstallerTextState t;
     t.installState = session_.state;
-    t.shortcutCount = ReadActionList(session_.folders.ScriptFile(), kShortcutList, session_.variants).size();
+    t.shortcutCount =
+        ReadActionList(session_.folders.ScriptFile(), kShortcutList, session_.variants, session_.language)
+            .size();
     t.hostChoice = session_.hostChoice;
     t.variants = session_.variants;
     if (!session_.hostLabel.empty()) t.host = session_.hostLabel;
@@ -270,6 +285,9 @@ std::string InstallerDialog::Expanded(const char* which) const {
     t.portalMenu = session_.portal.menu;
     t.titleMenu = session_.title.menu;
     t.occupied = occupied_;
+    t.command = session_.command;
+    t.installWord = session_.strings.String(kStrInstall);
+    t.updateWord = session_.strings.String(kStrUpdate);
     return ExpandInstallerText(std::string(which) == "heading" ? text->heading : text->body, t);
 }
 
@@ -299,6 +317,9 @@ void InstallerDialog::ShowPage(int page) {
         case kPageLicense:
             groups_->setCurrentWidget(licenseGroup_);
             licenseText->setPlainText(Shown(body));
+            showingDocument_ = false;
+            licenseText->setFont(WizardFont(script.BodyFont(script.licenseFont)));
+            details->setText(Text(kDlgDetails));
             back->setVisible(false);
             next->setVisible(false);
             cancel->setVisible(false);
@@ -345,10 +366,11 @@ void InstallerDialog::ShowPage(int page) {
         case kPageReady: {
             groups_->setCurrentWidget(readyGroup_);
             readyText->setText(Shown(body));
-            const bool hidden =
-                script.readyHideItem == 1 ||
-                ReadActionList(session_.folders.ScriptFile(), kShortcutList, session_.variants).empty() ||
-                existing;
+            const bool hidden = script.readyHideItem == 1 ||
+                                ReadActionList(session_.folders.ScriptFile(), kShortcutList,
+                                               session_.variants, session_.language)
+                                    .empty() ||
+                                existing;
             const bool lists = !hidden && script.readyModeItem == 1;
             for (QWidget* w : {static_cast<QWidget*>(menuLabel_), static_cast<QWidget*>(menuCombo),
                                static_cast<QWidget*>(desktopLabel_), static_cast<QWidget*>(desktopCombo)})
@@ -427,7 +449,7 @@ void InstallerDialog::Next() {
     }
     if (page_ == kPageResult && session_.state == InstallState::NotFound) {
         SelectChoice choice;
-        choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1);
+        choice.Read(session_.folders.ScriptFile(), hostCombo->currentData().toInt() + 1, session_.language);
         if (!choice.exeInstaller.empty()) {
             openDocument(choice.exeInstaller);
             ShowPage(kPageSelect);
@@ -525,10 +547,35 @@ void InstallerDialog::Browse() {
 
 void InstallerDialog::OpenLicence() {
     const std::string& doc = session_.script.licenseDoc;
-    if (doc.rfind("http:", 0) == 0)
+    // An address is the browser's to show.
+    if (doc.rfind("http:", 0) == 0) {
         openDocument(doc);
-    else
-        openDocument(platform::JoinPath(session_.folders.source, doc.substr(0, doc.find(','))));
+        return;
+    }
+    // A file is shown in the page's own box, read-only, and the button leads back to the page's text.
+    if (showingDocument_) {
+        showingDocument_ = false;
+        licenseText->setFont(WizardFont(session_.script.BodyFont(session_.script.licenseFont)));
+        licenseText->setPlainText(Shown(Expanded("body")));
+        details->setText(Text(kDlgDetails));
+        return;
+    }
+    const std::string path = platform::JoinPath(session_.folders.source, doc.substr(0, doc.find(',')));
+    QFile file(Q(path));
+    QString text;
+    if (file.open(QIODevice::ReadOnly)) {
+        text = QString::fromUtf8(file.read(kMaxDocument));
+        if (path.ends_with(".html") || path.ends_with(".htm"))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    } else {
+        text = Q(FillMarks(session_.strings.String(kDlgUnreadable), {path}));
+    }
+    // The document in the normal font: the page's own text may be bold.
+    licenseText->setFont(WizardFont(session_.script.normalFont));
+    licenseText->setPlainText(text);
+    licenseText->moveCursor(QTextCursor::Start);
+    showingDocument_ = true;
+    details->setText(Text(kDlgSummary));
 }
 
 void InstallerDialog::Cancel() {
@@ -536,13 +583,10 @@ void InstallerDialog::Cancel() {
         Finish();
         return;
     }
-    platform::MessageRequest ask;
-    ask.text = session_.strings.String(kStrCancelQuestion);
-    ask.caption = "Install";
-    ask.buttons = platform::Buttons::YesNo;
-    ask.icon = platform::Icon::Question;
-    ask.defaultAnswer = platform::Answer::No;
-    if (platform::Ui().ShowMessage(ask) == platform::Answer::Yes) done(QDialog::Rejected);
+    if (platform::Ui().ShowMessage(CancelQuestion(this, session_.strings.String(kStrCancelQuestion),
+                                                  session_.strings.String(kDlgYes),
+                                                  session_.strings.String(kDlgNo))) == platform::Answer::Yes)
+        done(QDialog::Rejected);
 }
 
 std::string InstallerDialog::FinishText() const {

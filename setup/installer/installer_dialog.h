@@ -48,6 +48,8 @@ class InstallerDialog : public WizardWindow {
     explicit InstallerDialog(InstallerSession& session, QWidget* parent = nullptr);
 
     int Page() const { return page_; }
+    // The heading drawn above the current page.
+    const std::string& Heading() const { return heading_; }
     void Next();
     void Back();
     void Cancel() override;
@@ -55,7 +57,7 @@ class InstallerDialog : public WizardWindow {
     // The text Finish sends to the family's running programs.
     std::string FinishText() const;
 
-    // Opens a document or address (the licence details, the Finish page's document, ExeInstaller).
+    // Opens a document or address (a licence address, the Finish page's document, ExeInstaller).
     std::function<void(const std::string&)> openDocument;
 
     QPushButton *back = nullptr, *next = nullptr, *cancel = nullptr, *agree = nullptr, *disagree = nullptr,
@@ -82,13 +84,16 @@ class InstallerDialog : public WizardWindow {
     std::string Expanded(const char* key) const;
     std::string PageKey(int page) const;
     void Browse();
+    // Shows the licence document in the licence page's box, or the page's text again.
     void OpenLicence();
+    QString Text(int id) const;
 
     InstallerSession& session_;
     PageTexts texts_;
     int page_ = kPageWelcome;
     std::string heading_;
     std::string occupied_;
+    bool showingDocument_ = false;
     QImage portalPicture_, titlePicture_;
     QStackedWidget* groups_ = nullptr;
     QWidget *welcomeGroup_ = nullptr, *licenseGroup_ = nullptr, *hostGroup_ = nullptr,

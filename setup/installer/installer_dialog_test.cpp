@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/qt_ui.h"
 #include "platform/registry.h"
 #include "platform/ui_services.h"
 #include "setup/common/control_fpai.h"
@@ -37,8 +42,6 @@ TEST(InstallerWizard, InstallsThePackageThroughItsPages) {
     ASSERT_EQ(d.Page(), setup::kPageLicense);
     EXPECT_FALSE(d.next->isVisibleTo(&d));
     EXPECT_EQ(d.focusWidget(), d.disagree);
-    QTest::mouseClick(d.details, Qt::LeftButton);
-    EXPECT_EQ(w.opened, (std::vector<std::string>{w.package + "/License.txt"}));
     QTest::mouseClick(d.agree, Qt::LeftButton);
     ASSERT_EQ(d.Page(), setup::kPageSelect);
     QTest::keyClick(&d, Qt::Key_Return);
@@ -66,7 +69,7 @@ TEST(InstallerWizard, InstallsThePackageThroughItsPages) {
     EXPECT_EQ(w.opened.back(), install + "/Shader.html");
 }
 
-TEST(InstallerWizard, CancelAsksAndTestModeStopsOnProgress) {
+TEST(InstallerWizard, CancelAsksInTheWizardsLanguageAndTestModeStopsOnProgress) {
     platform::ScriptedUi ui;
     platform::ScopedUi scoped(&ui);
     PackageWizard w(true);
@@ -76,6 +79,10 @@ TEST(InstallerWizard, CancelAsksAndTestModeStopsOnProgress) {
     QTest::mouseClick(d.cancel, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "インストールを中止しますか？");
+    EXPECT_EQ(ui.shown[0].caption, d.windowTitle().toStdString()) << "the wizard's own caption";
+    EXPECT_EQ(ui.shown[0].buttonTexts,
+              (std::vector<std::pair<platform::Answer, std::string>>{{platform::Answer::Yes, "はい"},
+                                                                     {platform::Answer::No, "いいえ"}}));
     EXPECT_TRUE(d.isVisible());
     for (int i = 0; i < 6; ++i)
         d.Next();
@@ -87,6 +94,93 @@ TEST(InstallerWizard, CancelAsksAndTestModeStopsOnProgress) {
     EXPECT_EQ(d.Page(), setup::kPageFinish);
     EXPECT_FALSE(d.back->isVisibleTo(&d));
     EXPECT_TRUE(d.finish->isVisibleTo(&d));
+}
+
+// Every text the wizard shows on its current page: the caption, the heading and the visible controls'.
+std::vector<QString> ShownTexts(setup::InstallerDialog& d) {
+    std::vector<QString> texts = {d.windowTitle(), QString::fromStdString(d.Heading())};
+    for (QLabel* label : d.findChildren<QLabel*>())
+        if (label->isVisibleTo(&d)) texts.push_back(label->text());
+    for (QAbstractButton* button : d.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&d)) texts.push_back(button->text());
+    for (QComboBox* box : d.findChildren<QComboBox*>())
+        if (box->isVisibleTo(&d))
+            for (int i = 0; i < box->count(); ++i)
+                texts.push_back(box->itemText(i));
+    for (QPlainTextEdit* box : d.findChildren<QPlainTextEdit*>())
+        if (box->isVisibleTo(&d)) texts.push_back(box->toPlainText());
+    return texts;
+}
+
+// The visible buttons whose text does not fit inside them with a margin.
+std::vector<std::string> ClippedButtons(setup::InstallerDialog& d) {
+    std::vector<std::string> clipped;
+    for (QPushButton* button : d.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&d)) continue;
+        const QString text = QString(button->text()).remove('&');
+        if (button->fontMetrics().horizontalAdvance(text) + 12 > button->width())
+            clipped.push_back(text.toStdString());
+    }
+    return clipped;
+}
+
+bool HasJapanese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+}
+
+TEST(InstallerWizard, AnEnglishLocaleShowsEveryPageInEnglishAndNoButtonIsCut) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    PackageWizard w(true, "en_GB.UTF-8");
+    setup::InstallerDialog& d = *w.dialog;
+    d.show();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Installation - 2.5D Shading / Sheenova-Shader  <<< TEST >>>");
+    EXPECT_EQ(d.next->text().toStdString(), "&Next >");
+    EXPECT_EQ(d.hostCombo->itemText(0).toStdString(), "shaderhost (stand-alone)");
+    // Every page, the licence document too: English only, and no button cut.
+    auto walk = [](setup::InstallerDialog& d, bool english) {
+        int pages = 0;
+        for (int step = 0; step < 12 && d.Page() != setup::kPageFinish; ++step, ++pages) {
+            for (const QString& text : ShownTexts(d))
+                EXPECT_FALSE(english && HasJapanese(text))
+                    << "page " << d.Page() << ": " << text.toStdString();
+            EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "page " << d.Page();
+            if (d.Page() == setup::kPageLicense) {
+                d.details->click();
+                EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "the licence document";
+                d.agree->click();
+                continue;
+            }
+            d.Next();
+        }
+        for (const QString& text : ShownTexts(d))
+            EXPECT_FALSE(english && HasJapanese(text)) << "Finish: " << text.toStdString();
+        EXPECT_EQ(ClippedButtons(d), std::vector<std::string>{}) << "Finish";
+        return pages;
+    };
+    EXPECT_GE(walk(d, true), 6);
+    ASSERT_EQ(d.Page(), setup::kPageFinish) << w.session.progressLog;
+    EXPECT_EQ(d.Heading(), "Installation complete");
+    EXPECT_NE(d.finishText->text().toStdString().find(" apply input.png output.png"), std::string::npos);
+    EXPECT_EQ(d.helpCheck->text().toStdString(), "Show the help page");
+    EXPECT_EQ(d.FinishText(), "A new title has been added.\n2.5D Shading / Sheenova-Shader");
+    PackageWizard japanese(true, "ja_JP.UTF-8");
+    japanese.dialog->show();
+    EXPECT_GE(walk(*japanese.dialog, false), 6);
+
+    PackageWizard again(false, "en_GB.UTF-8");
+    ui.QueueAnswer(platform::Answer::No);
+    again.dialog->Cancel();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Do you want to stop the installation?");
+    EXPECT_EQ(ui.shown[0].buttonTexts, (std::vector<std::pair<platform::Answer, std::string>>{
+                                           {platform::Answer::Yes, "&Yes"}, {platform::Answer::No, "&No"}}));
+    // The box the question is shown in: those buttons, the wizard's caption, room for the text.
+    const auto box = platform::MakeMessageBox(ui.shown[0], nullptr);
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), "&Yes");
+    EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), "&No");
+    EXPECT_EQ(box->windowTitle(), again.dialog->windowTitle());
+    EXPECT_GE(box->sizeHint().width(), ui.shown[0].minimumWidth);
 }
 
 // Small scripts for the skipping rules.
@@ -165,6 +259,48 @@ TEST_F(WizardFlow, SearchShowsTheHostsFound) {
     EXPECT_EQ(dialog->folderEdit->text().toStdString(), f.root.Path() + "/paint1/Shade");
     dialog->Back();
     EXPECT_EQ(dialog->Page(), setup::kPageSelect);
+}
+
+TEST_F(WizardFlow, ACancelledWizardEndsRejected) {
+    Start("");
+    ui.QueueAnswer(platform::Answer::Yes);
+    dialog->show();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the program exits with 1 for it";
+}
+
+TEST_F(WizardFlow, TheLicenceDocumentShowsReadOnlyInThePageAndTheButtonLeadsBack) {
+    Start("[License]\r\nDoc=licence.txt,7\r\n");
+    InstallerFixture::Put(f.Source("licence.txt"), "Terms\nof use\n");
+    InstallerFixture::Put(f.Source("Installer.txt"), "[[[License]]]\n<<<Terms>>>\nRead them.\n");
+    dialog = std::make_unique<setup::InstallerDialog>(f.session);
+    std::vector<std::string> opened;
+    dialog->openDocument = [&](const std::string& what) { opened.push_back(what); };
+    dialog->Next();
+    dialog->Next();
+    ASSERT_EQ(dialog->Page(), setup::kPageLicense);
+    EXPECT_EQ(dialog->licenseText->toPlainText().toStdString(), "Read them.");
+    dialog->details->click();
+    EXPECT_EQ(dialog->licenseText->toPlainText().toStdString(), "Terms\nof use\n");
+    EXPECT_TRUE(dialog->licenseText->isReadOnly());
+    EXPECT_EQ(dialog->details->text().toStdString(), "概要に戻る");
+    dialog->details->click();
+    EXPECT_EQ(dialog->licenseText->toPlainText().toStdString(), "Read them.");
+    EXPECT_EQ(dialog->details->text().toStdString(), "詳細を表示");
+    EXPECT_TRUE(opened.empty()) << "no other program is asked";
+
+    // A document that cannot be read says so in the box; an address is the browser's.
+    std::filesystem::remove(f.Source("licence.txt"));
+    dialog->details->click();
+    EXPECT_EQ(dialog->licenseText->toPlainText().toStdString(),
+              f.Source("licence.txt") + " を読み込めません。");
+    f.session.script.licenseDoc = "http://example.org/terms";
+    dialog->Back();
+    dialog->Next();
+    dialog->details->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/terms"}));
 }
 
 TEST_F(WizardFlow, FinishTextWithEqualNamesKeepsThePartBeforeTheSlash) {

@@ -1,5 +1,6 @@
 // The setup program. `Installer --unattended [--test]` installs without a window and writes the
-// progress log to standard output; the exit status tells whether the pass succeeded.
+// progress log to standard output; the exit status tells whether the pass succeeded. The wizard exits
+// with 1 when it was cancelled.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,8 +71,8 @@ int main(int argc, char** argv) {
         platform::ScopedUi scoped(&ui);
         session.Start(folders);
         setup::InstallerDialog dialog(session);
-        dialog.exec();
-        return 0;
+        // Closed through Cancel (or after a pass with errors) is no installation.
+        return dialog.exec() == QDialog::Accepted ? 0 : 1;
     }
 #endif
     std::size_t printed = 0;

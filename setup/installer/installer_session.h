@@ -149,9 +149,19 @@ class InstallerSession {
     bool desktopTicked = true;
 
     std::string start, desktop;  // %START% and %DESKTOP%
-    // The program's texts; InstallerLocal.so, when Start finds it, supplies them instead.
+    // %COMMAND%: how the first Command entry is called once installed (its name when its link lies on the
+    // PATH, else the link's path, else the file in the install folder); empty without Command entries.
+    std::string command;
+    // An installation for everybody (by the administrator) links its commands into the common command
+    // folder, any other into the user's own.
+    bool systemInstall = false;
+    // The program's texts; InstallerLocal.so, when Start finds it, supplies them instead unless the
+    // user's locale asks for the program's own language.
     StringTable strings{InstallerStrings()};
     bool localLibraryFound = false;
+    // The language of the texts in use (empty for the program's own): the page texts and the script's
+    // texts are read in it.
+    std::string language;
 
     std::string progressLog;
     int stepCount = 0;
@@ -168,6 +178,12 @@ class InstallerSession {
     void CreateFolderEntries();
     void WriteRegistryList(const char* list, bool localMachine);
     void CreateShortcuts();
+    void CreateCommandLinks();
+    // The icon of the desktop entries: the portal's icon in the install folder; empty without one.
+    std::string ShortcutIcon() const;
+    std::string CommandFolder() const;
+    // %COMMAND% for `entry` of the Command list: through its link in the command folder, or not.
+    std::string CommandCall(const std::string& entry, bool linked) const;
     void CreateShortcut(const std::string& link, const std::string& name, const std::string& description,
                         const std::string& target);
     // An action list without the items too long for a path buffer: those are never acted on.

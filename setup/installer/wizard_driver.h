@@ -3,15 +3,19 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/test_root.h"
 #include "setup/installer/installer_dialog.h"
+#include "testdata/scoped_locale.h"
 
 class PackageWizard {
   public:
-    explicit PackageWizard(bool testMode = false) {
+    // The wizard shows the texts `locale` asks for: Japanese, the programs' own, unless told otherwise.
+    explicit PackageWizard(bool testMode = false, const char* locale = "ja_JP.UTF-8")
+        : locale_(std::make_unique<ScopedLocale>(locale)) {
         package = root.Path() + "/package";
         std::filesystem::copy(SHEENOVA_BIN_DIR "/../package", package,
                               std::filesystem::copy_options::recursive);
@@ -33,4 +37,7 @@ class PackageWizard {
     setup::InstallerSession session;
     std::unique_ptr<setup::InstallerDialog> dialog;
     std::vector<std::string> opened;
+
+  private:
+    std::unique_ptr<ScopedLocale> locale_;
 };

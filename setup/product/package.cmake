@@ -5,14 +5,15 @@ file(MAKE_DIRECTORY ${OUT})
 
 # The product: the module, the host, the image library and the data folders beside them.
 set(products shader.8bf shaderhost Shader.html help-object.png help-shaded.png)
-# The setup program and the removal program it installs beside the product.
-foreach(name Installer UnInstaller Rastra.dl ${products})
+# The setup program and the removal program it installs beside the product, with their English tables
+# and page texts (shown unless the user's locale asks for Japanese).
+foreach(name Installer UnInstaller InstallerLocal.so UnInstallerLocal.so Rastra.dl ${products})
     file(COPY ${BIN}/${name} DESTINATION ${OUT})
 endforeach()
 foreach(folder Style Texture Foreground)
     file(COPY ${BIN}/${folder} DESTINATION ${OUT})
 endforeach()
-foreach(name Installer.txt UnInstaller.txt License.txt)
+foreach(name Installer.txt UnInstaller.txt Installer.en.txt UnInstaller.en.txt License.txt License.en.txt)
     file(COPY ${SRC}/${name} DESTINATION ${OUT})
 endforeach()
 file(COPY ${BIN}/../product/Logo.png ${BIN}/../product/Icon.png DESTINATION ${OUT})
@@ -49,6 +50,14 @@ endif()
 string(REPLACE "." ";" parts ${VERSION})
 list(GET parts 0 major)
 list(GET parts 1 minor)
+# The version value the script writes into the registry: MajorVer.MinorVer with two decimals, as the
+# profiles' versions read (MajorVer + MinorVer x 0.01).
+string(LENGTH "${minor}" minor_digits)
+if(minor_digits LESS 2)
+    set(REGISTRY_VERSION "${major}.0${minor}")
+else()
+    set(REGISTRY_VERSION "${major}.${minor}")
+endif()
 set(portal
     RegistName Sheenova-Shader DisplayName Sheenova-Shader DisplayIcon Icon.png DisplayImage Logo.png
     Publisher "Sheenova project" WindowName Sheenova-Shader Menu Sheenova-Shader
@@ -76,7 +85,7 @@ foreach(which Sheenova Shader)
 endforeach()
 
 # The script: its File list names every file of the product.
-set(files ${products} Sheenova.pro Shader.pro License.txt Logo.png Icon.png)
+set(files ${products} Sheenova.pro Shader.pro License.txt License.en.txt Logo.png Icon.png)
 foreach(folder Style Texture Foreground)
     file(GLOB names RELATIVE ${OUT} ${OUT}/${folder}/*)
     list(SORT names)

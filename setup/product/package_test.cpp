@@ -2,6 +2,7 @@
 // with the removal program it installed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "filter/product_version.h"
 #include "platform/registry.h"
 #include "platform/system_folders.h"
 #include "platform/test_root.h"
@@ -80,6 +82,12 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
     std::uint32_t firstRun = 0;
     EXPECT_TRUE(user.ReadNumber("FirstRun", firstRun));
     EXPECT_EQ(firstRun, 1u);
+    // The script's version value is the product's (MajorVer.MinorVer with two decimals).
+    std::string version;
+    EXPECT_TRUE(user.ReadString("Version", version));
+    const std::string product = kProductVersion;
+    const std::string minor = product.substr(product.find('.') + 1);
+    EXPECT_EQ(version, product.substr(0, product.find('.')) + (minor.size() < 2 ? ".0" : ".") + minor);
 
     const std::vector<std::string> links = LogItems(install + "/Shader.tl1", "Shortcut");
     ASSERT_EQ(links.size(), 2u);
@@ -89,10 +97,15 @@ TEST_F(PackageInstall, InstallsTheProductThatThenShadesAPicture) {
             << link;
     }
 
+    // shaderhost on the PATH: a link in the command folder (the administrator's for everybody), which
+    // runs the installed program by its name.
+    const std::string commands = root.Path() + (geteuid() == 0 ? "/usr/local/bin" : "/.local/bin");
+    EXPECT_EQ(LogItems(install + "/Shader.tl1", "Command"),
+              (std::vector<std::string>{commands + "/shaderhost"}));
+    EXPECT_EQ(fs::read_symlink(commands + "/shaderhost"), install + "/shaderhost");
     const std::string shaded = root.Path() + "/shaded.png";
-    const Outcome shade =
-        Execute("'" + install + "/shaderhost' apply --style '" + install + "/Style/Gold.as' '" +
-                SHEENOVA_BIN_DIR "/../demo/Object.png' '" + shaded + "' 2>&1");
+    const Outcome shade = Execute("PATH='" + commands + "':\"$PATH\" shaderhost apply --style Gold '" +
+                                  SHEENOVA_BIN_DIR "/../demo/Object.png' '" + shaded + "' 2>&1");
     EXPECT_EQ(shade.status, 0) << shade.output;
     EXPECT_GT(fs::file_size(shaded), 1000u);
 }

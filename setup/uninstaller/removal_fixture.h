@@ -23,7 +23,8 @@ class TwoTitles {
         "Item5=Title.pro\r\n"
         "[LocalSettings]\r\nNumberOfItem=1\r\nItem1=User.ini\r\n"
         "[Registry HKCU]\r\nPath=SOFTWARE\\TestWorks\\Shade\\A\r\nNumberOfItem=1\r\nItem1=Count=(1)\r\n"
-        "[Shortcut]\r\nNumberOfItem=1\r\nItem1=prog,Shade Program\r\n";
+        "[Shortcut]\r\nNumberOfItem=1\r\nItem1=prog,Shade Program\r\n"
+        "[Command]\r\nNumberOfItem=1\r\nItem1=prog\r\n";
     static constexpr const char* kScriptB =
         "[Profile]\r\nPortal=Portal\r\nTitle=Second\r\n"
         "[Folder]\r\nMain=Shade\r\n"
@@ -67,6 +68,12 @@ class TwoTitles {
             InstallerFixture::Put(folder + "/User.ini", "[User]\r\n");
         InstallerFixture::Put(foreign, "another product");
         InstallerFixture::Put(a.root.Path() + "/opt/keep.txt", "there before");
+    }
+
+    // The link title A puts on the PATH.
+    std::string CommandLink() const {
+        return (a.session.systemInstall ? a.session.shell.commonCommands : a.session.shell.commands) +
+               "/prog";
     }
 
     // A removal session on the installation; with `testMode`, a dry run.

@@ -1,5 +1,8 @@
 // The removal: each chosen title's files, folders, registry values and shortcuts, its title log, and
 // when every title goes, the per-user data, the uninstall entry, the portal log and the support files.
+#include <filesystem>
+#include <vector>
+
 #include "platform/paths.h"
 #include "platform/profile_file.h"
 #include "platform/registry.h"
@@ -11,6 +14,18 @@
 namespace setup {
 
 namespace {
+
+// Whether a link's target (an absolute path) lies inside `folder`, however either path is spelt.
+bool LeadsInto(const std::string& target, const std::string& folder) {
+    if (!platform::IsAbsolutePath(target) || folder.empty()) return false;
+    if (target.rfind(folder + "/", 0) == 0) return true;
+    for (std::filesystem::path p = std::filesystem::path(target).parent_path(); p != p.root_path();
+         p = p.parent_path()) {
+        std::error_code failed;
+        if (std::filesystem::equivalent(p, folder, failed)) return true;
+    }
+    return false;
+}
 
 // A key goes only when nothing is left in it: values the removal did not list were not the
 // installation's to take.
@@ -50,8 +65,12 @@ void RemovalSession::Remove() {
     Log(true, true, ">Portal Log: %s", std::string(platform::FileNamePart(portalLog)).c_str());
     if (!folders.testMode) DeleteEntry(portalLog);
     Log(true, true, ">Myself");
-    for (const char* name : {kImageLibrary, kRemovalTextFile}) {
-        Log(false, true, "%s", name);
+    std::vector<std::string> support = {kImageLibrary, kRemovalTextFile};
+    // The page texts of the Local library's language came with it (whichever texts this run shows).
+    const std::string texts = LanguageFileName(kRemovalTextFile, strings.LocalLanguage());
+    if (texts != kRemovalTextFile) support.push_back(texts);
+    for (const std::string& name : support) {
+        Log(false, true, "%s", name.c_str());
         if (!folders.testMode) DeleteEntry(platform::JoinPath(installFolder, name));
     }
     selfDeletion = true;
@@ -98,6 +117,21 @@ void RemovalSession::RemoveTitle(std::size_t t) {
             Log(false, true, "%s", item.c_str());
         else
             DeleteEntry(item);
+    }
+
+    // A command link goes only while it is the link the installation made, one into the install folder:
+    // a file or another link put there since stays.
+    const std::vector<std::string> commands = ReadLogList(title.log, kCommandList);
+    if (!commands.empty()) Log(true, true, ">Command");
+    for (const std::string& item : commands) {
+        if (Shared(t, kCommandList, item) || !Allowed(item)) continue;
+        if (!LeadsInto(LinkTarget(item), installFolder)) {
+            Log(false, true, "%s (kept: not the installation's link)", item.c_str());
+        } else if (folders.testMode) {
+            Log(false, true, "%s", item.c_str());
+        } else {
+            DeleteEntry(item);
+        }
     }
 
     Log(true, true, ">Title Log: %s", std::string(platform::FileNamePart(title.log)).c_str());

@@ -56,7 +56,8 @@ std::vector<std::string> TitleLogs(const std::string& folder) {
 
 bool RemovalSession::Start(const SetupFolders& setupFolders) {
     folders = setupFolders;
-    strings.LoadLocal(folders.module, kRemovalLocalLibrary);
+    ChooseTexts(strings, folders.module, kRemovalLocalLibrary);
+    language = strings.TextLanguage();
     installFolder = folders.source;
     portalLog = platform::FileInFolder(installFolder, kPortalLogFile);
     const std::string profileName = platform::ReadProfileString("Portal", "Profile", "", portalLog);
@@ -95,8 +96,9 @@ bool RemovalSession::Start(const SetupFolders& setupFolders) {
     shell.Read();
     scope_ = RemovalScope();
     scope_.Allow(installFolder);
-    for (const std::string* folder : {&shell.commonPrograms, &shell.commonStartMenu, &shell.programs,
-                                      &shell.startMenu, &shell.desktop, &shell.commonDesktop})
+    for (const std::string* folder :
+         {&shell.commonPrograms, &shell.commonStartMenu, &shell.programs, &shell.startMenu, &shell.desktop,
+          &shell.commonDesktop, &shell.commands, &shell.commonCommands})
         if (!folder->empty()) scope_.Allow(*folder);
     return true;
 }
@@ -177,7 +179,8 @@ int RemovalSession::ComputeStepTotal() const {
                  (localDataFolder.empty() ? 1 : 0);
     for (std::size_t t : Chosen()) {
         total += 2;
-        for (const char* list : {kFileList, kFolderList, kRegistryHklmList, kRegistryHkcuList, kShortcutList})
+        for (const char* list :
+             {kFileList, kFolderList, kRegistryHklmList, kRegistryHkcuList, kShortcutList, kCommandList})
             if (!ReadLogList(titles[t].log, list).empty()) ++total;
     }
     return total;

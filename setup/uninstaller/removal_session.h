@@ -57,8 +57,11 @@ class RemovalSession {
     void Log(bool step, bool ok, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
     RemovalView view;
-    // The program's texts; UnInstallerLocal.so, when Start finds it, supplies them instead.
+    // The program's texts; UnInstallerLocal.so, when Start finds it, supplies them instead unless the
+    // user's locale asks for the program's own language.
     StringTable strings{UnInstallerStrings()};
+    // The language of the texts in use (empty for the program's own): the page texts are read in it.
+    std::string language;
 
     SetupFolders folders;
     std::string installFolder;  // the source folder

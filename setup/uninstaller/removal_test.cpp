@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -60,7 +61,7 @@ std::set<std::string> ListedPaths(const std::string& log, const std::string& ins
         }
         if (step.rfind(">Files: ", 0) == 0 || step == ">Myself") {
             if (line.rfind("Require delete ", 0) != 0) paths.insert(install + "/" + line);
-        } else if (step == ">Folder" || step == ">Shortcut") {
+        } else if (step == ">Folder" || step == ">Shortcut" || step == ">Command") {
             paths.insert(line);
         } else if (step == ">Local Settings:") {
             if (line.rfind("file: ", 0) == 0) paths.insert(line.substr(6));
@@ -98,6 +99,7 @@ TEST(Removal, OneTitleGoesThenTheRestWithThePortalAndEveryUsersData) {
     EXPECT_FALSE(platform::RegistryKeyExists(RegistryHive::CurrentUser, "SOFTWARE\\TestWorks\\Shade\\A"));
     EXPECT_TRUE(platform::RegistryKeyExists(RegistryHive::CurrentUser, "SOFTWARE\\TestWorks\\Shade\\B"));
     EXPECT_FALSE(Exists(f.a.session.shell.commonPrograms + "/Shade Program.desktop"));
+    EXPECT_FALSE(Exists(f.CommandLink()));
     EXPECT_TRUE(Exists(f.userData + "/User.ini")) << "per-user data stays with the portal";
 
     setup::RemovalSession rest;
@@ -155,6 +157,49 @@ TEST(Removal, TestModeDeletesNothingAndListsWhatTheRealRunRemoves) {
         if (before.count(fs::path(path).lexically_normal().string())) listed.insert(path);
     EXPECT_EQ(listed, removed);
     EXPECT_GT(removed.size(), 15u);
+}
+
+TEST(Removal, ACommandLinkGoesOnlyWhileItIsTheInstallationsOwn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& link)> change;  // what happened to the link since
+        bool stays;
+    } cases[] = {
+        {"untouched", [](const std::string&) {}, false},
+        {"replaced by a file",
+         [](const std::string& link) {
+             fs::remove(link);
+             WriteFile(link, "mine");
+         },
+         true},
+        {"pointed elsewhere",
+         [](const std::string& link) {
+             fs::remove(link);
+             fs::create_symlink("/usr/bin/env", link);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        TwoTitles f(false);
+        const std::string link = f.CommandLink();
+        ASSERT_EQ(setup::LinkTarget(link), f.install + "/prog") << c.what;
+        c.change(link);
+        const std::string before = setup::LinkTarget(link) + ReadFile(link);
+        setup::RemovalSession dry, real;
+        ASSERT_TRUE(f.Start(dry, true));
+        dry.Remove();
+        EXPECT_EQ(dry.progressLog.find(link + " (kept: not the installation's link)") != std::string::npos,
+                  c.stays)
+            << c.what << "\n"
+            << dry.progressLog;
+        ASSERT_TRUE(f.Start(real));
+        real.Remove();
+        EXPECT_EQ(real.errorCount, 0) << real.progressLog;
+        EXPECT_EQ(Exists(link), c.stays) << c.what;
+        if (c.stays) {
+            EXPECT_EQ(setup::LinkTarget(link) + ReadFile(link), before) << c.what;
+        }
+    }
 }
 
 TEST(Removal, EditedLogsNeverReachOutsideTheInstallation) {

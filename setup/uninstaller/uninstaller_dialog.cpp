@@ -27,8 +27,6 @@ namespace setup {
 
 namespace {
 
-constexpr const char* kCaption = "アンインストール - ";
-
 QSize PictureSize() {
     return QSize(kWizardPictureWidth, kRemovalPictureHeight);
 }
@@ -37,8 +35,8 @@ QSize PictureSize() {
 
 UnInstallerDialog::UnInstallerDialog(RemovalSession& session, QWidget* parent)
     : WizardWindow(parent), session_(session), texts_(UnInstallerPages()) {
-    texts_.Load(session_.folders.RemovalTextFile());
-    fonts_.Read(session_.folders.RemovalTextFile());
+    texts_.Load(session_.folders.RemovalTextFile(session_.language));
+    fonts_.Read(session_.folders.RemovalTextFile(session_.language));
     Build();
     session_.view.progressText = [this](const std::string& log) {
         progressText->setPlainText(Shown(log));
@@ -48,7 +46,7 @@ UnInstallerDialog::UnInstallerDialog(RemovalSession& session, QWidget* parent)
     session_.view.progressBar = [this](int percent) { progressBar->setValue(percent); };
     session_.view.pump = [] { QApplication::processEvents(); };
 
-    std::string caption = kCaption + session_.portal.displayName;
+    std::string caption = session_.strings.String(kRemovalDlgCaption) + session_.portal.displayName;
     if (session_.folders.testMode) caption += kRemovalTestMark;
     setWindowTitle(Q(caption));
     const PortalProfile& portal = session_.portal;
@@ -79,7 +77,8 @@ void UnInstallerDialog::Build() {
     auto* selectLayout = new QVBoxLayout(selectGroup_);
     selectText = WizardTextBox(selectGroup_);
     selectLayout->addWidget(selectText);
-    seriesLabel = new QLabel(Q(session_.portal.windowName + " シリーズ"), selectGroup_);
+    seriesLabel =
+        new QLabel(Q(session_.portal.windowName + session_.strings.String(kRemovalDlgSeries)), selectGroup_);
     selectLayout->addWidget(seriesLabel);
     titleList = new QTableWidget(int(session_.titles.size()), 1, selectGroup_);
     titleList->setHorizontalHeaderLabels({Q(session_.strings.String(kRemovalStrTitleColumn))});
@@ -93,7 +92,7 @@ void UnInstallerDialog::Build() {
     selectLayout->addWidget(titleList, 1);
     auto* selectRow = new QHBoxLayout;
     selectRow->addStretch(1);
-    selectAll = new QPushButton(QString::fromUtf8("すべて選択"), selectGroup_);
+    selectAll = new QPushButton(Q(session_.strings.String(kRemovalDlgSelectAll)), selectGroup_);
     selectAll->setAutoDefault(false);
     selectRow->addWidget(selectAll);
     selectLayout->addLayout(selectRow);
@@ -108,10 +107,13 @@ void UnInstallerDialog::Build() {
                          static_cast<QWidget*>(progressText)})
         box->setFont(WizardFont(fonts_.normal));
 
-    back = WizardButton(this, "＜戻る（&B）", kWizardWidth - 330, 100);
-    next = WizardButton(this, "次へ（&N）＞", kWizardWidth - 226, 100);
-    cancel = WizardButton(this, "キャンセル", kWizardWidth - 114, 100);
-    finish = WizardButton(this, "完了", kWizardWidth - 114, 100);
+    auto button = [this](int id, int x) {
+        return WizardButton(this, Q(session_.strings.String(id)), x, 100);
+    };
+    back = button(kRemovalDlgBack, kWizardWidth - 330);
+    next = button(kRemovalDlgNext, kWizardWidth - 226);
+    cancel = button(kRemovalDlgCancel, kWizardWidth - 114);
+    finish = button(kRemovalDlgFinish, kWizardWidth - 114);
     connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(back, &QPushButton::clicked, this, [this] { Back(); });
     connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -229,13 +231,10 @@ void UnInstallerDialog::Cancel() {
         done(QDialog::Accepted);
         return;
     }
-    platform::MessageRequest ask;
-    ask.text = session_.strings.String(kRemovalStrCancelQuestion);
-    ask.caption = windowTitle().toStdString();
-    ask.buttons = platform::Buttons::YesNo;
-    ask.icon = platform::Icon::Question;
-    ask.defaultAnswer = platform::Answer::No;
-    if (platform::Ui().ShowMessage(ask) == platform::Answer::Yes) done(QDialog::Rejected);
+    if (platform::Ui().ShowMessage(CancelQuestion(
+            this, session_.strings.String(kRemovalStrCancelQuestion), session_.strings.String(kRemovalDlgYes),
+            session_.strings.String(kRemovalDlgNo))) == platform::Answer::Yes)
+        done(QDialog::Rejected);
 }
 
 void UnInstallerDialog::SelectAll() {

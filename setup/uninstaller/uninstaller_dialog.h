@@ -40,6 +40,8 @@ class UnInstallerDialog : public WizardWindow {
     explicit UnInstallerDialog(RemovalSession& session, QWidget* parent = nullptr);
 
     int Page() const { return page_; }
+    // The heading drawn above the current page.
+    const std::string& Heading() const { return heading_; }
     void Next();
     void Back();
     void Cancel() override;

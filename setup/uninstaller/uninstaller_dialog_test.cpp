@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "platform/ui_services.h"
+#include "setup/installer/unattended_run.h"
 #include "setup/uninstaller/removal_fixture.h"
 #include "setup/uninstaller/uninstaller_dialog.h"
+#include "testdata/scoped_locale.h"
 
 namespace {
 
@@ -61,6 +66,87 @@ TEST(UnInstallerWizard, OneTitleSkipsSelectBothWaysAndCancelAsks) {
     EXPECT_EQ(dialog.Page(), setup::kRemovalFinish);
     EXPECT_EQ(dialog.FinishText(), "タイトルが削除されました。\nShade Test")
         << "the portal's name with no list";
+}
+
+// The package installed into a sandbox, and a dry-run removal session on it in the locale given.
+class InstalledPackage {
+  public:
+    InstalledPackage() {
+        const std::string package = root.Path() + "/package";
+        std::filesystem::copy(SHEENOVA_BIN_DIR "/../package", package,
+                              std::filesystem::copy_options::recursive);
+        setup::SetupFolders folders;
+        folders.module = folders.source = folders.script = package;
+        setup::InstallerSession installer;
+        installer.Start(folders);
+        std::string why;
+        setup::RunUnattended(installer, why);
+        install = installer.installFolder;
+    }
+    bool Start(setup::RemovalSession& session) const {
+        setup::SetupFolders folders;
+        folders.module = folders.source = folders.script = install;
+        folders.testMode = true;
+        return session.Start(folders);
+    }
+    platform::TestRoot root;
+    std::string install;
+};
+
+TEST(UnInstallerWizard, TheLocaleChoosesTheLanguageOfEveryText) {
+    platform::ScriptedUi ui;
+    platform::ScopedUi scoped(&ui);
+    const ScopedLocale installedIn("ja_JP.UTF-8");  // the removal's language is its own choice
+    InstalledPackage p;
+    for (const char* file : {"UnInstallerLocal.so", "UnInstaller.en.txt"})
+        EXPECT_TRUE(std::filesystem::exists(p.install + "/" + file)) << file;
+    {
+        const ScopedLocale english("en_US.UTF-8");
+        setup::RemovalSession session;
+        ASSERT_TRUE(p.Start(session));
+        UnInstallerDialog dialog(session);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Uninstall - Sheenova-Shader <<< TEST >>>");
+        auto shownTexts = [&dialog] {
+            std::vector<QString> texts = {dialog.windowTitle(), QString::fromStdString(dialog.Heading())};
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->isVisibleTo(&dialog)) texts.push_back(label->text());
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(&dialog)) texts.push_back(button->text());
+            // The log of the removal lists file names, which are the installation's (its shortcuts were
+            // named in Japanese): they are no text of the window's.
+            for (QPlainTextEdit* box : dialog.findChildren<QPlainTextEdit*>())
+                if (box->isVisibleTo(&dialog) && dialog.Page() != setup::kRemovalProgress)
+                    texts.push_back(box->toPlainText());
+            return texts;
+        };
+        for (int step = 0; step < 6 && dialog.Page() != setup::kRemovalFinish; ++step) {
+            for (const QString& text : shownTexts())
+                EXPECT_FALSE(
+                    std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; }))
+                    << "page " << dialog.Page() << ": " << text.toStdString();
+            dialog.Next();
+        }
+        EXPECT_EQ(dialog.Page(), setup::kRemovalFinish);
+        EXPECT_EQ(dialog.Heading(), "The removal is complete");
+        EXPECT_EQ(dialog.FinishText(), "The titles have been removed.\nSheenova-Shader");
+        // The English page texts came with the program and go with it.
+        EXPECT_NE(
+            session.progressLog.find(">Myself\r\nRastra.dl\r\nUnInstaller.txt\r\nUnInstaller.en.txt\r\n"),
+            std::string::npos)
+            << session.progressLog;
+        ui.QueueAnswer(platform::Answer::No);
+        UnInstallerDialog again(session);
+        again.Cancel();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Do you want to stop the removal?");
+        EXPECT_EQ(ui.shown[0].caption, again.windowTitle().toStdString());
+    }
+    setup::RemovalSession session;
+    ASSERT_TRUE(p.Start(session));
+    UnInstallerDialog dialog(session);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "アンインストール - Sheenova-Shader <<< TEST >>>");
+    EXPECT_EQ(dialog.Heading(), "アンインストール") << "the product's own page texts";
+    EXPECT_EQ(dialog.next->text().toStdString(), "次へ（&N）＞");
 }
 
 TEST(UnInstallerWizard, ChosenTitlesPictureInUseCheckAndRemoval) {

@@ -139,13 +139,14 @@ int main(int argc, char** argv) {
             if (!session.Start(folders)) {
                 platform::MessageRequest message;
                 message.text = session.strings.String(setup::kRemovalStrCannotRun);
-                message.caption = "UnInstaller";
+                message.caption = session.strings.String(setup::kRemovalDlgMessageCaption);
                 message.icon = platform::Icon::Exclamation;
                 platform::Ui().ShowMessage(message);
                 return 1;
             }
             setup::UnInstallerDialog dialog(session);
-            dialog.exec();
+            // Closed through Cancel is no removal; one with errors is no clean one.
+            status = dialog.exec() == QDialog::Accepted && session.errorCount == 0 ? 0 : 1;
         }
 #endif
         if (unattended) {

@@ -15,6 +15,17 @@ std::map<int, const char*> UnInstallerStrings() {
          "このプログラムを削除します。\n終了させてください。\n"
          "ここをクリックするとこのプログラムが前面に表示されます。"},
         {kRemovalStrRemoved, "タイトルが削除されました。\n%s"},
+
+        {kRemovalDlgBack, "＜戻る（&B）"},
+        {kRemovalDlgNext, "次へ（&N）＞"},
+        {kRemovalDlgCancel, "キャンセル"},
+        {kRemovalDlgFinish, "完了"},
+        {kRemovalDlgYes, "はい"},
+        {kRemovalDlgNo, "いいえ"},
+        {kRemovalDlgCaption, "アンインストール - "},
+        {kRemovalDlgSeries, " シリーズ"},
+        {kRemovalDlgSelectAll, "すべて選択"},
+        {kRemovalDlgMessageCaption, "アンインストール"},
     };
 }
 
