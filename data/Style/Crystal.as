@@ -1,3 +1,4 @@
+; Clear pale-blue crystal with sharp highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

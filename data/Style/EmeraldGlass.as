@@ -1,3 +1,4 @@
+; Deep green glass with bright highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Pale frosted glass with a frost texture and soft light
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Dark tinted glass with bright highlights and a light rim; over a photo, select the object and set Through=1 to see the picture through it
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Glossy green jelly, rounded, with a bright highlight
 [SYSTEM]
 Version=1
 [MODEL]
