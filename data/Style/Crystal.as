@@ -1,4 +1,4 @@
-; Clear pale-blue crystal with sharp highlights and a drop shadow
+; Pale crystal over the layer's own colour, with sharp highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,4 +1,4 @@
-; Deep green glass with bright highlights and a drop shadow
+; Green glass mixed with the layer's own colour, with bright highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

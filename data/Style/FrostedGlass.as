@@ -1,4 +1,4 @@
-; Pale frosted glass with a frost texture and soft light
+; Frosted glass: a pale veil over the layer's own colour, with soft light
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,4 +1,4 @@
-; Glossy green jelly, rounded, with a bright highlight
+; Glossy jelly tinted by the layer's own colour, rounded, with a bright highlight
 [SYSTEM]
 Version=1
 [MODEL]
