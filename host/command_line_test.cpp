@@ -280,7 +280,10 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
          "[LIGHT] Ambient",
          Output::None},
         {"keys with a word nothing has", "keys zebra", 1, "no style key has 'zebra'", Output::None},
-        {"styles", "styles", 0, "shipped  {bin}/Style/Gold.as", Output::None},
+        {"styles", "styles", 0,
+         "shipped  Polished yellow gold with a warm reflection, a soft edge and a drop shadow\n"
+         "                        {bin}/Style/Gold.as",
+         Output::None},
     };
 
     int index = 0;
@@ -561,7 +564,8 @@ TEST_F(CommandLine, SavedStyleRendersLikeTheRunThatSavedIt) {
 
     // The user's own style is found by name.
     o = Run("styles");
-    EXPECT_NE(o.out.find("yours    " + saved), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("BlueGold       yours    -\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("  " + saved + "\n"), std::string::npos) << o.out;
     o = Run("apply --style bluegold " + in + " " + second);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(ReadFile(first), ReadFile(second));

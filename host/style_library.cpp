@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "host/style_keys.h"
 #include "platform/paths.h"
@@ -63,6 +64,21 @@ std::string UserStyleFolder() {
     return data.empty() ? "" : platform::JoinPath(platform::JoinPath(data, "sheenova"), "Style");
 }
 
+std::string StyleDescription(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    // Blank lines may come first; the first other line is the description when it is a comment.
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos) continue;
+        if (line[start] != ';') return "";
+        const std::size_t text = line.find_first_not_of(" \t", start + 1);
+        const std::size_t end = line.find_last_not_of(" \t\r");
+        return text == std::string::npos || text > end ? "" : line.substr(text, end - text + 1);
+    }
+    return "";
+}
+
 std::vector<StyleEntry> ListStyles(const std::string& moduleFolder) {
     std::vector<StyleEntry> styles = StylesIn(UserStyleFolder(), false);
     for (StyleEntry& entry : StylesIn(ShippedStyleFolder(moduleFolder), true))
@@ -113,15 +129,18 @@ std::string StylesListing(const std::string& moduleFolder) {
         width = std::max(width, entry.name.size());
     std::string text;
     char line[4096];
-    std::snprintf(line, sizeof line, "%-*s  %-7s  %s\n", int(width), "NAME", "FROM", "FILE");
+    // Each style on two lines: its name, where it comes from and what it looks like, then its file.
+    std::snprintf(line, sizeof line, "%-*s  %-7s  %s\n", int(width), "NAME", "FROM", "DESCRIPTION / FILE");
     text += line;
     for (const StyleEntry& entry : styles) {
         bool hidden = false;
         if (entry.shipped)
             for (const StyleEntry& other : styles)
                 hidden = hidden || (!other.shipped && platform::SamePathIgnoringCase(other.name, entry.name));
-        std::snprintf(line, sizeof line, "%-*s  %-7s  %s%s\n", int(width), entry.name.c_str(),
-                      entry.shipped ? "shipped" : "yours", entry.path.c_str(),
+        const std::string description = StyleDescription(entry.path);
+        std::snprintf(line, sizeof line, "%-*s  %-7s  %s\n%-*s  %s%s\n", int(width), entry.name.c_str(),
+                      entry.shipped ? "shipped" : "yours", description.empty() ? "-" : description.c_str(),
+                      int(width + 9), "", entry.path.c_str(),
                       hidden ? "  (--style takes yours of the same name)" : "");
         text += line;
     }

@@ -11,6 +11,10 @@ struct StyleEntry {
     bool shipped = false;
 };
 
+// A style file's one-line description: its first comment line (";" and the text) before anything else;
+// empty when it has none or cannot be read.
+std::string StyleDescription(const std::string& path);
+
 std::string ShippedStyleFolder(const std::string& moduleFolder);
 // Empty when the user's folders cannot be told (no home folder).
 std::string UserStyleFolder();

@@ -157,13 +157,17 @@ TEST_F(StyleFile, AReadOnlyStyleIsKeptAndALinkedOneIsSavedThroughItsLink) {
 }
 
 TEST(ShippedStyles, EveryKeyReadsAsItIsWritten) {
-    // The shipped styles are plain "[SECTION]" and "Key=value" lines: whatever the profile rules add
-    // for files written elsewhere, each of their values must read exactly as it stands in the file.
+    // The shipped styles are a one-line ";" description, then plain "[SECTION]" and "Key=value" lines:
+    // whatever the profile rules add for files written elsewhere, each of their values must read exactly
+    // as it stands in the file.
     const std::string folder = std::string(SHEENOVA_TESTDATA_DIR) + "/../data/Style";
     int files = 0, keys = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         ++files;
         const std::string path = entry.path().string();
+        if (path.ends_with(".as")) {
+            EXPECT_TRUE(ReadFile(path).starts_with("; ")) << path << " has no description line";
+        }
         std::istringstream in(ReadFile(path));
         platform::ProfileDocument doc;
         ASSERT_TRUE(doc.Load(path));
@@ -171,6 +175,11 @@ TEST(ShippedStyles, EveryKeyReadsAsItIsWritten) {
         while (std::getline(in, line)) {
             ASSERT_TRUE(line.ends_with('\r')) << path;
             line.pop_back();
+            if (line.starts_with(';')) {
+                EXPECT_EQ(in.tellg(), std::streampos(line.size() + 2))
+                    << path << ": a comment past the first line";
+                continue;
+            }
             if (line.starts_with('[')) {
                 section = line.substr(1, line.size() - 2);
                 continue;

@@ -1,13 +1,17 @@
 // Lays the gallery out on one contact sheet: every style's three renders (bold text, logo, badge) over
 // a light ground with the style's name above them, then thumbnails of every texture and environment
 // picture with their names; writes the sheet and a half-size copy (for the README):
-//   contact_sheet LIBRARY_FOLDER GALLERY_FOLDER DATA_FOLDER SHEET.png SMALL.jpg STYLE...
-// The renders are GALLERY_FOLDER/STYLE-{Text,Logo,Badge}.png (tools/gallery.sh makes them); the
+//   contact_sheet [--objects=A,B,C] [--ground=GREY] LIBRARY_FOLDER GALLERY_FOLDER DATA_FOLDER SHEET.png
+//                 SMALL.jpg STYLE...
+// The renders are GALLERY_FOLDER/STYLE-{Text,Logo,Badge}.png (tools/gallery.sh makes them), or the three
+// objects --objects names, over a ground of grey level --ground (232 unless told); the
 // pictures are DATA_FOLDER/Texture/*.png and DATA_FOLDER/Foreground/*.png. Thumbnails of every picture
 // are also written into GALLERY_FOLDER/Texture/ and GALLERY_FOLDER/Foreground/.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,9 @@ struct Sheet {
     uint8_t* At(int x, int y) { return rgb.data() + (std::size_t(y) * width + x) * 3; }
 };
 
-const uint8_t kGround = 232;  // behind the renders
-const uint8_t kPaper = 246;   // the sheet
+constexpr uint8_t kLightGround = 232;  // behind the thumbnails, and the renders unless told
+uint8_t ground = kLightGround;         // behind the renders
+const uint8_t kPaper = 246;            // the sheet
 
 // A picture file as read: colour, and alpha (255 without a mask), top-down.
 struct Picture {
@@ -140,7 +145,7 @@ bool Write(const std::string& library, const std::string& path, Sheet& sheet, in
 }
 
 bool WriteThumbnail(const std::string& library, const std::string& path, const Picture& thumb) {
-    Sheet sheet(thumb.width, thumb.height, kGround);
+    Sheet sheet(thumb.width, thumb.height, kLightGround);
     Place(sheet, thumb, 0, 0);
     return Write(library, path, sheet, 0);
 }
@@ -159,19 +164,32 @@ std::vector<std::string> PicturesIn(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) {
-        std::fprintf(
-            stderr,
-            "usage: contact_sheet LIBRARY_FOLDER GALLERY_FOLDER DATA_FOLDER SHEET.png SMALL.jpg STYLE...\n");
+    std::vector<std::string> objectNames = {"Text", "Logo", "Badge"};
+    int arg = 1;
+    for (; arg < argc && std::string(argv[arg]).starts_with("--"); ++arg) {
+        const std::string option = argv[arg];
+        if (option.starts_with("--objects=")) {
+            std::stringstream list(option.substr(10));
+            objectNames.clear();
+            for (std::string name; std::getline(list, name, ',');)
+                objectNames.push_back(name);
+        } else if (option.starts_with("--ground=")) {
+            ground = uint8_t(std::clamp(std::atoi(option.c_str() + 9), 0, 255));
+        }
+    }
+    if (argc - arg < 6 || objectNames.size() != 3) {
+        std::fprintf(stderr,
+                     "usage: contact_sheet [--objects=A,B,C] [--ground=GREY] LIBRARY_FOLDER GALLERY_FOLDER "
+                     "DATA_FOLDER SHEET.png SMALL.jpg STYLE...\n");
         return 2;
     }
-    const std::string library = argv[1], gallery = argv[2], data = argv[3], out = argv[4], small = argv[5];
-    const std::vector<std::string> styles(argv + 6, argv + argc);
-    const char* objectNames[] = {"Text", "Logo", "Badge"};
+    const std::string library = argv[arg], gallery = argv[arg + 1], data = argv[arg + 2], out = argv[arg + 3],
+                      small = argv[arg + 4];
+    const std::vector<std::string> styles(argv + arg + 5, argv + argc);
 
     // Every style's three renders, in two columns.
     Picture first;
-    if (!Read(library, gallery + "/" + styles[0] + "-Text.png", first)) return 1;
+    if (!Read(library, gallery + "/" + styles[0] + "-" + objectNames[0] + ".png", first)) return 1;
     const int cellW = first.width, cellH = first.height, gap = 6, margin = 16, labelH = 24;
     const int columns = 2, groupW = 3 * cellW + 2 * gap;
     const int rows = int(styles.size() + columns - 1) / columns;
@@ -200,7 +218,7 @@ int main(int argc, char** argv) {
             for (int yy = y; yy < y + cellH; ++yy)
                 for (int xx = x; xx < x + cellW; ++xx) {
                     uint8_t* s = sheet.At(xx, yy);
-                    s[0] = s[1] = s[2] = kGround;
+                    s[0] = s[1] = s[2] = ground;
                 }
             Picture render;
             if (!Read(library, gallery + "/" + styles[i] + "-" + objectNames[k] + ".png", render)) return 1;

@@ -4,7 +4,8 @@
 // writes DATA_FOLDER/Texture/*.png (seamless tiles: Granite, Marble, Wood and the issue-15 library),
 // DATA_FOLDER/Foreground/*.png (environment pictures: Sky, Studio and the issue-15 library), EXAMPLE.png
 // (an object with soft edges on a transparent background) and, with OBJECT_FOLDER, its Text.png, Logo.png
-// and Badge.png (tools/objects.h, black on a transparent layer). data/CMakeLists.txt lists the files.
+// and Badge.png (tools/objects.h, black on a transparent layer), and the text in blue, red and white.
+// data/CMakeLists.txt lists the files.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -499,12 +500,13 @@ Colour ObjectColour(double u, double v) {
     return (cx + cy) % 2 ? Colour{236, 196, 84} : Colour{52, 96, 168};
 }
 
-// The gallery's objects: black on a transparent layer, black hidden under the transparent pixels.
+// The gallery's objects: on a transparent layer, black (the text also blue, red and white, as text layers
+// come), the fill colour hidden under the transparent pixels too.
 constexpr int kObjectWidth = 240, kObjectHeight = 136;
 
-bool WriteObject(const std::string& library, const std::string& path, const objects::Shape& shape) {
-    const uint8_t black[3] = {0, 0, 0};
-    const objects::Layer layer = objects::Draw(shape, kObjectWidth, kObjectHeight, black, black);
+bool WriteObject(const std::string& library, const std::string& path, const objects::Shape& shape,
+                 const uint8_t (&fill)[3] = {0, 0, 0}) {
+    const objects::Layer layer = objects::Draw(shape, kObjectWidth, kObjectHeight, fill, fill);
     IMAGE picture, mask;
     picture.Create(layer.width, layer.height, 24);
     mask.Create(layer.width, layer.height, 8);
@@ -566,6 +568,15 @@ int main(int argc, char** argv) {
                                objects::LogoObject(kObjectWidth, kObjectHeight));
         ok = ok && WriteObject(library, objectFolder + "/Badge.png",
                                objects::BadgeObject(kObjectWidth, kObjectHeight));
+        struct ColouredText {
+            const char* name;
+            uint8_t fill[3];
+        };
+        const ColouredText colours[] = {
+            {"BlueText", {40, 90, 220}}, {"RedText", {215, 30, 40}}, {"WhiteText", {255, 255, 255}}};
+        for (const ColouredText& text : colours)
+            ok = ok && WriteObject(library, objectFolder + "/" + text.name + ".png",
+                                   objects::BoldTextObject(kObjectWidth, kObjectHeight), text.fill);
     }
     return ok ? 0 : 1;
 }

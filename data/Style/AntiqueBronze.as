@@ -1,3 +1,4 @@
+; Dark bronze with a green patina texture and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Glossy blue button with a bright highlight
 [SYSTEM]
 Version=1
 [MODEL]

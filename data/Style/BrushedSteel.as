@@ -1,3 +1,4 @@
+; Grey steel with a brushed texture and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

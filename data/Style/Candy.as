@@ -1,3 +1,4 @@
+; Glossy red hard candy with a strong highlight
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Beige canvas weave
 [SYSTEM]
 Version=1
 [MODEL]

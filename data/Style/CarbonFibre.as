@@ -1,3 +1,4 @@
+; Black carbon-fibre weave with a clear-coat gloss
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Stone cut in with sharp chiseled bevels
 [SYSTEM]
 Version=1
 [MODEL]

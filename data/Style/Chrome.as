@@ -1,3 +1,4 @@
+; Mirror chrome: hard dark-and-light reflections of the horizon and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

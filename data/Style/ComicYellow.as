@@ -1,3 +1,4 @@
+; Flat comic-book yellow with a hard black shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Warm polished copper with a soft edge and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

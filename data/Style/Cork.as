@@ -1,3 +1,4 @@
+; Light brown cork with a speckled texture
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Pale crystal over the layer's own colour, with sharp highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Blue denim weave
 [SYSTEM]
 Version=1
 [MODEL]

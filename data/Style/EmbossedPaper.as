@@ -1,3 +1,4 @@
+; White paper with the shape embossed into it
 [SYSTEM]
 Version=1
 [MODEL]

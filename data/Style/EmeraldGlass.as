@@ -1,3 +1,4 @@
+; Green glass mixed with the layer's own colour, with bright highlights and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

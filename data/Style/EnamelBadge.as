@@ -1,3 +1,4 @@
+; Red enamel with a hard gloss, as on a badge
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Pale metal engraved into the surface
 [SYSTEM]
 Version=1
 [MODEL]

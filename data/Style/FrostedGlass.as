@@ -1,3 +1,4 @@
+; Frosted glass: a pale veil over the layer's own colour, with soft light
 [SYSTEM]
 Version=1
 [MODEL]

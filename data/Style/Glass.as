@@ -1,3 +1,4 @@
+; Clear glass in the layer's own colour (dark on black text) with bright highlights and a light rim; over a photo, select the object and set Through=1 to see the picture through it
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Polished yellow gold with a warm reflection, a soft edge and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Dark iron with a hammered, dented texture and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Glossy jelly tinted by the layer's own colour, rounded, with a bright highlight
 [SYSTEM]
 Version=1
 [MODEL]

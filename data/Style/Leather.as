@@ -1,3 +1,4 @@
+; Brown leather with a fine grain
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; White veined marble, lightly polished
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Dark matte rubber without gloss
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Glowing magenta tube with a bright core
 [SYSTEM]
 Version=1
 [MODEL]

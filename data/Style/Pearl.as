@@ -1,3 +1,4 @@
+; Pale pearl with a soft sheen
 [SYSTEM]
 Version=1
 [MODEL]

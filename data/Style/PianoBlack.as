@@ -1,3 +1,4 @@
+; Deep black lacquer with crisp reflections
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Pinkish rose gold, polished, with a soft edge and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

@@ -1,3 +1,4 @@
+; Warm sandstone with a wavy grain
 [SYSTEM]
 Version=1
 [MODEL]

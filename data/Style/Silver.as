@@ -1,3 +1,4 @@
+; Bright polished silver reflecting a pale sky, with a soft edge and a drop shadow
 [SYSTEM]
 Version=1
 [MODEL]

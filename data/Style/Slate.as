@@ -1,3 +1,4 @@
+; Dark grey slate with a layered texture
 [SYSTEM]
 Version=1
 [MODEL]

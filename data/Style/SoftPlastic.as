@@ -1,3 +1,4 @@
+; Soft pink plastic, rounded, with a gentle highlight and a melted edge
 [SYSTEM]
 Version=1
 [MODEL]

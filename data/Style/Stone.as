@@ -1,3 +1,4 @@
+; Rough granite with a double shadow; best on bold shapes
 [SYSTEM]
 Version=1
 [MODEL]

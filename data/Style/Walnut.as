@@ -1,3 +1,4 @@
+; Dark walnut with a close grain
 [SYSTEM]
 Version=1
 [MODEL]

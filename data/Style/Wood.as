@@ -1,3 +1,4 @@
+; Light wood with a wavy grain
 [SYSTEM]
 Version=1
 [MODEL]
