@@ -260,6 +260,16 @@ TEST_F(MotionFixture, MotionTwiceRestoresTheStyleFromBeforeItsStart) {
     EXPECT_EQ(dialog->TexturePalette().Current(), texture);
 }
 
+TEST_F(MotionFixture, TheMotionButtonLooksPlainOnceMotionStops) {
+    auto* m = static_cast<BitmapButton*>(FindControl(dialog.get(), kIdMotion));
+    QTest::mouseClick(m, Qt::LeftButton);
+    ASSERT_TRUE(dialog->MotionRunning());
+    EXPECT_EQ(m->CurrentLook(), BitmapButton::kLookHighlight);
+    QTest::mouseClick(m, Qt::LeftButton);  // stopped by the button itself, which keeps the focus
+    ASSERT_FALSE(dialog->MotionRunning());
+    EXPECT_EQ(m->CurrentLook(), BitmapButton::kLookNormal);
+}
+
 TEST_F(MotionFixture, CaptureKeepsTheStyleOnScreen) {
     const StyleParameters before = app.style;
     dialog->Command(kIdMotion);
