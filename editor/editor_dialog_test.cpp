@@ -189,6 +189,37 @@ TEST_F(EditorFixture, OkRendersTheWholePictureAsARunWithoutTheDialog) {
               0);
 }
 
+// Enter in a value field takes the number and stays in the dialog; Enter anywhere else is OK.
+TEST_F(EditorFixture, EnterInAFieldCommitsTheValueAndEnterElsewhereIsOk) {
+    dialog->Tabs().ShowPage(0);
+    dialog->activateWindow();
+    auto* field = static_cast<ValueField*>(FindControl(dialog.get(), 2005));  // Height
+    struct Typed {
+        const char* text;
+        int value;
+        const char* shown;
+    };
+    for (const Typed& t : {Typed{"42", 42, "42"}, Typed{"150", 100, "100"}, Typed{"", 1, "0"}}) {
+        SCOPED_TRACE(t.text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(t.text));
+        QTest::keyClick(field, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(app.style.Height, t.value);
+        EXPECT_EQ(field->text(), QString::fromLatin1(t.shown)) << "the text shows what was taken";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(host.writes, 0);
+        EXPECT_TRUE(field->hasFocus());
+    }
+    auto* reverse = FindControl(dialog.get(), kIdReverse);
+    reverse->setFocus();
+    QTest::keyClick(reverse, Qt::Key_Return);
+    EXPECT_EQ(host.writes, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
 TEST_F(EditorFixture, NoObjectAsksWhetherToExplain) {
     struct FlatHost : DiscHost {
         using DiscHost::DiscHost;
