@@ -401,7 +401,6 @@ void EditorDialog::BindControls() {
                  {&stylePalette_, &texturePalette_, &environmentPalette_});
     swatch_->SetMode(settings_.ColorMode == ColorSwatch::kModeRgb ? ColorSwatch::kModeRgb
                                                                   : ColorSwatch::kModeHsv);
-    SetCurrentStyleName(stylePalette_.GetFileName(stylePalette_.Current()));
     SelectLight(settings_.Channel == 0 ? 0 : settings_.Channel == 1 ? 1 : 2);
     // The last state loads whole; the saved locks only keep their groups from changing afterwards.
     LoadStyleFile(app_.stateFile, s, app_.stateFile, *this);
@@ -428,7 +427,25 @@ bool EditorDialog::PanelLocked(StylePanel panel) const {
 }
 
 void EditorDialog::SetCurrentStyleName(const std::string& name) {
-    status_->setText(QString::fromStdString(name));
+    (void)name;  // the record keeps the whole path of the style file just loaded
+    ShowStyleName();
+}
+
+void EditorDialog::ShowStyleName() {
+    // The file name of the style the values were loaded from, shortened in the middle when it is wider
+    // than the status line; its whole path in the tooltip.
+    const QString path = QString::fromStdString(app_.style.PathLoadedStyle);
+    const QString name =
+        QString::fromStdString(std::string(platform::FileNamePart(app_.style.PathLoadedStyle)));
+    status_->setText(status_->fontMetrics().elidedText(name, Qt::ElideMiddle, status_->width()));
+    status_->setToolTip(path);
+}
+
+void EditorDialog::ChooseLoadedStyle() {
+    stylePalette_.Select(stylePalette_.IndexOf(app_.style.PathLoadedStyle), false);
+    const std::string chosen = stylePalette_.GetPath(stylePalette_.Current());
+    std::snprintf(app_.style.PathCurrentStyle, kPathBufferSize, "%s", chosen.c_str());
+    styleBox_->Sync();
 }
 
 void EditorDialog::SyncPalettes() {
@@ -453,6 +470,7 @@ void EditorDialog::Refresh() {
     SyncPalettes();
     swatch_->Show();
     profile_->Recompute();
+    ShowStyleName();
     UpdateEnabledStates();
     update();
 }
@@ -682,7 +700,7 @@ void EditorDialog::LoadFile(const QString& file) {
     const std::string ext = Lower(std::string(palette::ExtensionOf(path)));
     RecordUndoStep();
     if (ext == "as") {
-        LoadStyleFile(path, app_.style, app_.stateFile, *this);
+        if (LoadStyleFile(path, app_.style, app_.stateFile, *this)) ChooseLoadedStyle();
     } else if (ext == "as1") {
         stylePalette_.Load(path, true);
     } else if (ext == "as2") {

@@ -199,6 +199,10 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
                    bool texture);
     void SyncPalettes();
+    // The status line names the style file the live values were loaded from.
+    void ShowStyleName();
+    // The style palette chooses the item of the style file just loaded (none when it is not listed).
+    void ChooseLoadedStyle();
     QString ChooseFile(bool save);
 
     // Building blocks of the template, positions in dialog units.

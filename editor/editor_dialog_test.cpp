@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
 #include "editor/progress_window.h"
 #include "filter/render_driver.h"
+#include "library/settings.h"
 #include "library/style_file.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
@@ -51,6 +55,18 @@ struct EditorFixture : testing::Test, EditorRun {
         Settle();
     }
     bool Enabled(int id) { return FindControl(dialog.get(), id)->isEnabled(); }
+    int StyleIndex(const std::string& fileName) {
+        PaletteList& styles = dialog->StylePalette();
+        for (int i = 0; i < styles.Count(); ++i)
+            if (styles.GetFileName(i) == fileName) return i;
+        return -1;
+    }
+    // What the style box and the status line show.
+    std::pair<std::string, std::string> StyleShown() {
+        return {
+            qobject_cast<QComboBox*>(FindControl(dialog.get(), kIdStylePalette))->currentText().toStdString(),
+            qobject_cast<QLabel*>(FindControl(dialog.get(), kIdStatus))->text().toStdString()};
+    }
 };
 
 TEST_F(EditorFixture, UndoKeepsTheLast64StepsAndRedoReturnsToTheLiveState) {
@@ -104,6 +120,60 @@ TEST_F(EditorFixture, ChoosingAStyleKeepsTheGroupsThatAreLocked) {
     EXPECT_EQ(app.style.Length, 44);
     EXPECT_NE(app.style.ColorR, before.ColorR) << "the Material group was loaded";
     EXPECT_TRUE(Enabled(kIdUndo));
+}
+
+// The style box chooses the style the values are, and the status line names the style file they were
+// loaded from, from the opening on, through palette choices, loads, undo and redo.
+TEST_F(EditorFixture, TheStyleBoxAndTheStatusLineShowTheStyleThatIsLoaded) {
+    using Shown = std::pair<std::string, std::string>;
+    // An earlier session chose Chrome; then a program fills the last state with Gold for the editor.
+    dialog->StylePalette().UserSelect(StyleIndex("Chrome.as"));
+    Settle();
+    dialog->Command(kIdCancel);
+    const std::string goldPath = module / "Style/Gold.as";
+    StyleParameters gold = DefaultStyleParameters();
+    StyleFileClient quiet;
+    ASSERT_TRUE(LoadStyleFile(goldPath, gold, app.stateFile, quiet));
+    ASSERT_TRUE(WriteStartingStyle(app.stateFile, gold, goldPath, true));
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("Gold", "Gold.as"));
+    EXPECT_EQ(app.style.ColorR, gold.ColorR);
+
+    // A choice in the palette; a change lets go of the box's choice, the status keeps the name.
+    dialog->StylePalette().UserSelect(StyleIndex("Stone.as"));
+    Settle();
+    EXPECT_EQ(StyleShown(), Shown("Stone", "Stone.as"));
+    Drag(2003, 5);
+    EXPECT_EQ(StyleShown(), Shown("", "Stone.as"));
+    const std::pair<int, Shown> steps[] = {{kIdUndo, {"Stone", "Stone.as"}},
+                                           {kIdUndo, {"Gold", "Gold.as"}},
+                                           {kIdRedo, {"Stone", "Stone.as"}},
+                                           {kIdRedo, {"", "Stone.as"}}};
+    for (const auto& [command, shown] : steps) {
+        dialog->Command(command);
+        EXPECT_EQ(StyleShown(), shown) << (command == kIdUndo ? "undo" : "redo");
+    }
+
+    // Loading a listed style file chooses its item; one from elsewhere only names itself.
+    dialog->LoadFile(QString::fromStdString(module / "Style/Chrome.as"));
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+    std::filesystem::copy_file(goldPath, module / "Mine.as");
+    dialog->LoadFile(QString::fromStdString(module / "Mine.as"));
+    EXPECT_EQ(StyleShown(), Shown("", "Mine.as"));
+    dialog->Command(kIdUndo);
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+
+    // The next opening shows the same; values changed since their load keep only the name.
+    dialog->Command(kIdCancel);
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+    Drag(2003, 9);
+    dialog->Command(kIdCancel);
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("", "Chrome.as"));
+    ASSERT_TRUE(WriteStartingStyle(app.stateFile, gold, goldPath, false));
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("", "Gold.as")) << "a style started from with other values";
 }
 
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
