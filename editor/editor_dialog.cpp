@@ -22,6 +22,7 @@
 #include "editor/system_colours.h"
 #include "filter/render_driver.h"
 #include "filter/strings.h"
+#include "filter/style_fields.h"
 #include "platform/help.h"
 #include "platform/paths.h"
 #include "platform/ui_services.h"
@@ -59,6 +60,18 @@ std::string Lower(std::string s) {
 // Where a light channel's numbers live.
 int32_t* LightValue(StyleParameters& s, int channel) {
     return &s.Light[channel];
+}
+
+// The tooltip of a control that edits `field`: what the value does, from the field table, and the key
+// and range the command line takes for it (as `shaderhost keys` lists them).
+QString ValueTip(const StyleField& field) {
+    QString what = QString::fromUtf8(field.description);
+    if (!what.isEmpty()) what[0] = what[0].toUpper();
+    const QString range = field.minimum == 0 && field.maximum == 1
+                              ? QStringLiteral("0 or 1")
+                              : QStringLiteral("%1..%2").arg(field.minimum).arg(field.maximum);
+    return QStringLiteral("<p>%1.</p><p style=\"white-space:pre\"><b>Command line:</b> --set %2=%3</p>")
+        .arg(what.toHtmlEscaped(), QString::fromUtf8(field.name), range);
 }
 
 }  // namespace
@@ -375,6 +388,7 @@ void EditorDialog::BindControls() {
         const char* names[2][3] = {{"Red", "Green", "Blue"}, {"Hue", "Saturation", "Value"}};
         for (int i = 0; i < 3; ++i)
             colourLabels_[i]->setText(QString::fromLatin1(names[mode == ColorSwatch::kModeRgb ? 0 : 1][i]));
+        UpdateValueTips();
     });
     ball_->Init(&s.AngleH[kLightPrimary], &s.AngleV[kLightPrimary], 0, 360, 0, 90, kIdAngleHorizontal,
                 kIdAngleVertical, 2401, 2402);
@@ -489,6 +503,29 @@ void EditorDialog::SelectLight(int channel) {
     }
     ball_->Rebind(&s.AngleH[channel], &s.AngleV[channel]);
     ball_->setEnabled(channel != kLightAmbient);
+    UpdateValueTips();
+}
+
+void EditorDialog::UpdateValueTips() {
+    StyleParameters& s = app_.style;
+    const auto tip = [&s](const int32_t* slot, std::initializer_list<QWidget*> widgets) {
+        const StyleField* field = FindFieldAt(s, slot);
+        for (QWidget* w : widgets)
+            if (w && field) w->setToolTip(ValueTip(*field));
+    };
+    // The light intensity, the colour sliders and the angles follow the light channel and the colour
+    // form they edit now.
+    for (const Slider& sl : sliders_)
+        tip(sl.slider->Bound(), {sl.slider, sl.field, sl.label});
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t* angle = axis == 0 ? &s.AngleH[channel_] : &s.AngleV[channel_];
+        tip(angle, {FindControl(this, axis == 0 ? kIdAngleHorizontal : kIdAngleVertical),
+                    FindControl(this, axis == 0 ? 2401 : 2402)});
+    }
+    tip(&s.BevelRvs, {FindControl(this, kIdReverse)});
+    tip(&s.Through, {FindControl(this, kIdImageColor)});
+    tip(&s.ShadowEnableMain, {FindControl(this, kIdShadowPrimary)});
+    tip(&s.ShadowEnableSub, {FindControl(this, kIdShadowSecondary)});
 }
 
 void EditorDialog::UpdateEnabledStates() {

@@ -199,6 +199,9 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
                    bool texture);
     void SyncPalettes();
+    // Every value control's tooltip: what its field does and its command-line key, for the light
+    // channel and colour form shown now.
+    void UpdateValueTips();
     // The status line names the style file the live values were loaded from.
     void ShowStyleName();
     // The style palette chooses the item of the style file just loaded (none when it is not listed).

@@ -176,6 +176,41 @@ TEST_F(EditorFixture, TheStyleBoxAndTheStatusLineShowTheStyleThatIsLoaded) {
     EXPECT_EQ(StyleShown(), Shown("", "Gold.as")) << "a style started from with other values";
 }
 
+// Every value control says what it does and which key the command line takes for it.
+TEST_F(EditorFixture, EveryValueControlHasATipWithItsMeaningAndCommandLineKey) {
+    auto tip = [&](int id) { return FindControl(dialog.get(), id)->toolTip().toStdString(); };
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (dynamic_cast<ValueSlider*>(w) || dynamic_cast<ValueField*>(w)) {
+            EXPECT_NE(w->toolTip().indexOf(QStringLiteral("--set ")), -1) << ControlId(w);
+        }
+    struct Case {
+        int id;
+        const char* has;
+    };
+    const Case cases[] = {
+        {2003,
+         "How high the relief rises.</p><p style=\"white-space:pre\"><b>Command line:</b> --set "
+         "Height=1..100"},
+        {2005, "--set Height=1..100"},
+        {2711, "--set Base=0..100"},
+        {2236, "--set TextureThv=0..255"},  // a caption
+        {2222, "--set TextureOffX=-100..100"},
+        {kIdReverse, "--set BevelRvs=0 or 1"},
+        {kIdIntensity, "--set Light2="},
+        {kIdAngleHorizontal, "--set AngleH2=0..360"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(tip(c.id).find(c.has), std::string::npos) << c.id << ": " << tip(c.id);
+    // The controls that serve several fields follow the one they edit now.
+    dialog->SelectLight(kLightSecondary);
+    EXPECT_NE(tip(kIdIntensity).find("--set Light1="), std::string::npos);
+    EXPECT_NE(tip(kIdAngleVertical).find("--set AngleV1=0..90"), std::string::npos);
+    dialog->Swatch().SetMode(ColorSwatch::kModeRgb);
+    EXPECT_NE(tip(2105).find("--set ColorR=0..255"), std::string::npos);
+    dialog->Swatch().SetMode(ColorSwatch::kModeHsv);
+    EXPECT_NE(tip(2108).find("--set ColorH=0..359"), std::string::npos);
+}
+
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
     EXPECT_TRUE(Enabled(kIdMotion));
     for (int i = 0; i < kPanelCount; ++i)

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <cstdio>
 
 #include "editor/about_box.h"
@@ -239,6 +241,24 @@ int main(int argc, char** argv) {
                 const std::string name =
                     std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
                 Save(dialog, name.c_str());
+            }
+            // The Shape page with the tooltip of the Bevel slider (the longest description) over it, as
+            // the pointer resting on the slider shows it.
+            {
+                dialog.Tabs().ShowPage(0);
+                QWidget* bevel = FindControl(&dialog, 2001);
+                const QPoint at = bevel->mapToGlobal(QPoint(bevel->width() / 2, bevel->height()));
+                QToolTip::showText(at, bevel->toolTip(), bevel);
+                QCoreApplication::processEvents();
+                QPixmap picture = dialog.grab();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible()) {
+                        QPainter painter(&picture);
+                        painter.drawPixmap(w->pos() - dialog.mapToGlobal(QPoint(0, 0)), w->grab());
+                    }
+                QToolTip::hideText();
+                const QString path = QDir(g_folder).filePath(QStringLiteral("editor-tooltip.png"));
+                if (!picture.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             }
             // The three drawn controls close up at twice the scale, the colour picker in both modes.
             dialog.Tabs().ShowPage(0);

@@ -33,6 +33,8 @@ class ValueSlider : public QWidget {
     QObject* Dialog() const;
 
     int32_t Value() const { return value_ ? *value_ : 0; }
+    // The integer the slider is bound to; nullptr before Init.
+    const int32_t* Bound() const { return value_; }
     int32_t MinValue() const { return minValue_; }
     int32_t MaxValue() const { return maxValue_; }
     int FieldId() const { return fieldId_; }
