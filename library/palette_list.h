@@ -143,7 +143,7 @@ class PaletteList {
     // The text the list box shows for item i.
     virtual std::string MakeListText(int i) const { return GetItemText(i); }
     void RefreshTexts();
-    // The files of the palette's folder that it lists, in the file system's order.
+    // The files of the palette's folder that it lists, by name (letters in any case).
     virtual bool Lists(const std::string& name) const;
     std::vector<std::string> FolderFiles() const;
 
