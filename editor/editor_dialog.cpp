@@ -21,6 +21,7 @@
 #include "editor/string_messages.h"
 #include "editor/system_colours.h"
 #include "filter/render_driver.h"
+#include "filter/state_file.h"
 #include "filter/strings.h"
 #include "filter/style_fields.h"
 #include "platform/help.h"
@@ -36,6 +37,8 @@ constexpr int kMotionTimerMs = 100;
 constexpr int kStringNoObject = 909;
 constexpr int kStringUnlock = 908;
 constexpr int kHelpContextObject = 1000;
+// The side of the style pictures as they are made and kept; the boxes draw them smaller.
+constexpr int kStyleThumbnailSide = 64;
 
 // Page geometry in dialog units: the frames' place and the columns of a slider row.
 constexpr int kPageX = 318, kPageY = 58, kPageWidth = 289, kPageHeight = 252;
@@ -400,6 +403,11 @@ void EditorDialog::BindControls() {
             });
 
     stylePalette_.Init(app_.stateFile, app_.styleFolder, "as", "STYLE", 0, 51, 0, kStringPaletteInvalid);
+    // Each style shows a picture of itself, kept where the image palettes keep their thumbnails.
+    styleThumbnails_ = std::make_unique<StyleThumbnails>(
+        app_.ModuleFolder(), ThumbnailCacheFolder(app_.styleFolder), kStyleThumbnailSide);
+    styleBox_->SetItemPictures(
+        [this](const std::string& path, bool make) { return styleThumbnails_->Get(path, make); });
     stylePalette_.SetCommands(kPaletteMenu, kCommandClear, kCommandTop, kCommandUp, kCommandDown,
                               kCommandBottom);
     const int thumb = textureBox_->ThumbSizeForWidth();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "editor/motion.h"
 #include "editor/palette_box.h"
 #include "editor/preview_pane.h"
+#include "editor/style_thumbnails.h"
 #include "editor/tab_strip.h"
 #include "editor/undo_history.h"
 #include "editor/value_slider.h"
@@ -112,6 +114,7 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     BevelProfileView& Profile() { return *profile_; }
     ColorSwatch& Swatch() { return *swatch_; }
     LightDirectionControl& Ball() { return *ball_; }
+    StyleThumbnails& StylePictures() { return *styleThumbnails_; }
 
     // Motion: start ("M" while stopped), stop with or without restoring the style from before the
     // start, capture the style on screen ("C"), and one tick of timer 2.
@@ -231,6 +234,7 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     ImagePalette texturePalette_;
     ImagePalette environmentPalette_;
 
+    std::unique_ptr<StyleThumbnails> styleThumbnails_;
     PreviewPane* pane_ = nullptr;
     TabStrip* tabs_ = nullptr;
     PaletteBox* styleBox_ = nullptr;

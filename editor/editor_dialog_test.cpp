@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -19,6 +20,7 @@
 #include "filter/render_driver.h"
 #include "library/settings.h"
 #include "library/style_file.h"
+#include "platform/paths.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
 #include "testdata/editor_run.h"
@@ -209,6 +211,40 @@ TEST_F(EditorFixture, EveryValueControlHasATipWithItsMeaningAndCommandLineKey) {
     EXPECT_NE(tip(2105).find("--set ColorR=0..255"), std::string::npos);
     dialog->Swatch().SetMode(ColorSwatch::kModeHsv);
     EXPECT_NE(tip(2108).find("--set ColorH=0..359"), std::string::npos);
+}
+
+// Every style in the palette shows a picture of itself on the standard object; pictures are made once,
+// kept in the cache folder and made again when their style file changes.
+TEST_F(EditorFixture, StylePicturesAreMadeOnceAndKeptUntilTheStyleChanges) {
+    auto* box = static_cast<PaletteBox*>(FindControl(dialog.get(), kIdStylePalette));
+    ASSERT_GT(box->count(), 30);
+    // They are made one at a time while the dialog waits for input.
+    for (int i = 0; i < 10000 && box->PicturesMissing() > 0; ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_FALSE(box->itemIcon(i).isNull()) << box->itemText(i).toStdString();
+    const std::string gold = module / "Style/Gold.as";
+    StyleThumbnails& pictures = dialog->StylePictures();
+    const QImage picture = pictures.Get(gold);
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    // Gold in the middle, nothing in the corners.
+    const QColor middle = picture.pixelColor(32, 32), corner = picture.pixelColor(1, 1);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_GT(middle.red(), middle.blue() + 40);
+    EXPECT_EQ(corner.alpha(), 0);
+    const std::string cache = pictures.CachePath(gold);
+    EXPECT_EQ(platform::FolderPart(cache), module / "Style") << "the palette's folder is writable";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+
+    // The next opening reads the pictures; a changed style is rendered again.
+    StyleThumbnails again(module.Path(), std::string(platform::FolderPart(cache)), 64);
+    EXPECT_EQ(again.Get(gold), picture);
+    EXPECT_EQ(again.Rendered(), 0);
+    const auto later = std::filesystem::last_write_time(cache) + std::chrono::seconds(2);
+    std::filesystem::last_write_time(gold, later);
+    EXPECT_EQ(again.Get(gold), picture);
+    EXPECT_EQ(again.Rendered(), 1);
+    EXPECT_TRUE(again.Get(module / "Style/None.as").isNull());
 }
 
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {

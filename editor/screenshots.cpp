@@ -20,6 +20,7 @@
 #include "editor/dialog_units.h"
 #include "editor/editor_dialog.h"
 #include "editor/glyphs.h"
+#include "editor/palette_box.h"
 #include "editor/preview_pane.h"
 #include "editor/progress_window.h"
 #include "editor/setting_dialog.h"
@@ -232,7 +233,8 @@ int main(int argc, char** argv) {
             }();
             dialog.StylePalette().UserSelect(gold);
             const int before = dialog.PreviewsRendered();
-            while (dialog.PreviewsRendered() == before)
+            auto* styleBox = static_cast<PaletteBox*>(FindControl(&dialog, 1702));
+            while (dialog.PreviewsRendered() == before || styleBox->PicturesMissing() > 0)
                 QCoreApplication::processEvents();
             const char* names[] = {"shape", "material", "texture", "environment", "lighting"};
             for (int page = 0; page < 5; ++page) {
@@ -242,6 +244,11 @@ int main(int argc, char** argv) {
                     std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
                 Save(dialog, name.c_str());
             }
+            // The style palette's first list, the Style folder by name, each style with its picture.
+            styleBox->showPopup();
+            QCoreApplication::processEvents();
+            Save(*styleBox->view()->window(), "editor-styles.png");
+            styleBox->hidePopup();
             // The Shape page with the tooltip of the Bevel slider (the longest description) over it, as
             // the pointer resting on the slider shows it.
             {
@@ -314,7 +321,7 @@ int main(int argc, char** argv) {
             // A shipped theme fills the three palettes with one family of styles and their pictures.
             dialog.LoadFile(QString::fromStdString(editorRun.styleFolder + "/Metals.ass"));
             const int loaded = dialog.PreviewsRendered();
-            while (dialog.PreviewsRendered() == loaded)
+            while (dialog.PreviewsRendered() == loaded || styleBox->PicturesMissing() > 0)
                 QCoreApplication::processEvents();
             dialog.Tabs().ShowPage(3);
             QCoreApplication::processEvents();
