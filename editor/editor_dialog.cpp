@@ -1,11 +1,15 @@
 #include "editor/editor_dialog.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -64,6 +68,14 @@ std::string Lower(std::string s) {
 int32_t* LightValue(StyleParameters& s, int channel) {
     return &s.Light[channel];
 }
+
+// Listens on the reading end of a pipe, which it closes when it goes.
+class PipeWatch : public QSocketNotifier {
+  public:
+    PipeWatch(int descriptor, QObject* parent) : QSocketNotifier(descriptor, QSocketNotifier::Read, parent) {}
+    ~PipeWatch() override { ::close(Descriptor()); }
+    int Descriptor() const { return int(socket()); }
+};
 
 // The tooltip of a control that edits `field`: what the value does, from the field table, and the key
 // and range the command line takes for it (as `shaderhost keys` lists them).
@@ -670,8 +682,7 @@ void EditorDialog::OnStartUpTimer() {
     RequestPreview();
     if (app_.wholeImage) {
         Refresh();
-        if (Ask(kStringNoObject) == platform::Answer::Yes)
-            platform::OpenHelp(app_.helpFile, kHelpContextObject);
+        if (Ask(kStringNoObject) == platform::Answer::Yes) ShowHelp(kHelpContextObject);
     }
 }
 
@@ -841,6 +852,35 @@ void EditorDialog::AddImages(ImagePalette& palette, PaletteBox* box, std::string
     RequestPreview();
 }
 
+void EditorDialog::ShowHelp(int context) {
+    int failure = -1;
+    if (!platform::OpenHelp(app_.helpFile, context, &failure)) {
+        TellWhereHelpIs();
+        return;
+    }
+    if (failure < 0) return;
+    // xdg-open reports later, when it gives up: one byte for a failure, the end of the pipe for success.
+    // A dialog that closes first stops listening; the viewer goes on.
+    auto* watch = new PipeWatch(failure, this);
+    connect(watch, &QSocketNotifier::activated, this, [this, watch] {
+        char said = 0;
+        const bool failed = ::read(watch->Descriptor(), &said, 1) == 1;
+        watch->setEnabled(false);
+        watch->deleteLater();
+        if (failed && !closing_) TellWhereHelpIs();
+    });
+}
+
+void EditorDialog::TellWhereHelpIs() {
+    const std::string page = platform::HelpPage(app_.helpFile);
+    struct stat st;
+    if (stat(page.c_str(), &st) != 0)
+        Tell("The help page is missing:\n" + page);
+    else
+        Tell("No web browser could be started to show the help. The help page is\n" + page +
+             "\nOpen it in any web browser.");
+}
+
 void EditorDialog::RunSettingDialog() {
     SettingDialog dialog(app_.style, settings_, this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -894,7 +934,7 @@ void EditorDialog::Command(int id) {
             CaptureMotion();
             return;
         case kIdHelp:
-            platform::OpenHelp(app_.helpFile, 0);
+            ShowHelp(0);
             return;
         case kIdZoom:
             pane_->SetMode(!pane_->ActualSize());

@@ -198,6 +198,10 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
         IMAGE colourCopy_, maskCopy_;
     };
     void RunSettingDialog();
+    // Opens the help page at `context` in the user's browser; when none can show it, tells where the
+    // page is, so that it can be opened by hand.
+    void ShowHelp(int context);
+    void TellWhereHelpIs();
     void AddStyles();
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
                    bool texture);

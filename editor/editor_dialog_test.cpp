@@ -247,6 +247,32 @@ TEST_F(EditorFixture, StylePicturesAreMadeOnceAndKeptUntilTheStyleChanges) {
     EXPECT_TRUE(again.Get(module / "Style/None.as").isNull());
 }
 
+// "?" without a browser to show the help page in tells where the page is, whether xdg-open is missing
+// or reports that it found nothing to open the page with.
+TEST_F(EditorFixture, HelpWithoutABrowserSaysWhereThePageIs) {
+    const std::string page = module / "Shader.html";
+    WriteFile(page, "<html></html>");
+    std::filesystem::create_directory(module / "bin");
+    WriteFile(module / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(module / "bin/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    for (const std::string& search : {std::string("/nonexistent"), module / "bin"}) {
+        SCOPED_TRACE(search);
+        setenv("PATH", search.c_str(), 1);
+        const std::size_t shown = ui.shown.size();
+        dialog->Command(kIdHelp);
+        for (int i = 0; i < 1000 && ui.shown.size() == shown; ++i)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_EQ(ui.shown.size(), shown + 1);
+        EXPECT_NE(ui.shown.back().text.find("No web browser"), std::string::npos);
+        EXPECT_NE(ui.shown.back().text.find("\n" + page + "\n"), std::string::npos) << ui.shown.back().text;
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove(page);
+    dialog->Command(kIdHelp);
+    EXPECT_EQ(ui.shown.back().text, "The help page is missing:\n" + page);
+}
+
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
     EXPECT_TRUE(Enabled(kIdMotion));
     for (int i = 0; i < kPanelCount; ++i)
