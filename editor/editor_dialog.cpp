@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kStartUpTimerMs = 10;
 constexpr int kMotionTimerMs = 100;
+// A frame at 30 frames a second: previews quicker than this follow a dragged control.
+constexpr int64_t kLivePreviewFrameMs = 1000 / 30;
 constexpr int kStringNoObject = 909;
 constexpr int kStringUnlock = 908;
 constexpr int kHelpContextObject = 1000;
@@ -108,6 +111,11 @@ EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
         RenderImage(app, colour, mask, region, nullptr, nullptr);
     };
     connect(&motionTimer_, &QTimer::timeout, this, [this] { MotionTick(); });
+    previewClock_ = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     startUpTimer_.start(kStartUpTimerMs);
 }
 
@@ -580,13 +588,20 @@ void EditorDialog::PostNotice(int phase, int controlId) {
 }
 
 void EditorDialog::RequestPreview() {
+    // One request waits at a time: a preview renders the values as they are when it runs, so a second
+    // request behind it would render the same again, or values already gone by.
+    if (previewRequested_) return;
+    previewRequested_ = true;
     PostDialogMessage(this, kMessagePreviewRequest, 0, 0);
 }
 
 bool EditorDialog::event(QEvent* e) {
     if (const DialogMessage* m = AsDialogMessage(e)) {
         if (m->message == kMessageChange) OnChange(m->wParam, m->lParam);
-        if (m->message == kMessagePreviewRequest) RenderPreview();
+        if (m->message == kMessagePreviewRequest) {
+            previewRequested_ = false;
+            RenderPreview();
+        }
         return true;
     }
     return QDialog::event(e);
@@ -603,6 +618,12 @@ void EditorDialog::OnChange(int phase, int controlId) {
     if (closing_) return;
     if (phase == kPhaseAboutToChange) {
         RecordUndoStep(controlId == kIdStylePalette);
+        return;
+    }
+    if (phase == kPhaseChanging) {
+        // While a control is dragged, the preview follows when it keeps up with the pointer: when the
+        // last one took less than a frame. Otherwise it comes when the drag ends.
+        if (lastPreviewMs_ < kLivePreviewFrameMs) RequestPreview();
         return;
     }
     if (phase != kPhaseFinished) return;
@@ -711,7 +732,11 @@ void EditorDialog::RenderPreview() {
                 if (on) QApplication::restoreOverrideCursor();
             }
         } cursor(wait);
+        // How long previews take decides whether they follow a drag; a failed one counts as slow.
+        lastPreviewMs_ = kLivePreviewFrameMs;
+        const int64_t start = previewClock_();
         previewRender_(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr);
+        lastPreviewMs_ = previewClock_() - start;
     } catch (int code) {
         app_.ReportFailure(code);
     } catch (const std::bad_alloc&) {

@@ -156,6 +156,8 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void SetPreviewRenderer(std::function<void(Application&, IMAGE&, IMAGE&, const Rect*)> render) {
         previewRender_ = std::move(render);
     }
+    // The milliseconds clock that times previews (a steady clock unless a test sets another).
+    void SetPreviewClock(std::function<int64_t()> clock) { previewClock_ = std::move(clock); }
     // Updates which controls are usable.
     void UpdateEnabledStates();
 
@@ -231,7 +233,10 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     int previewsRendered_ = 0;
     bool startUpDone_ = false;
     bool closing_ = false;
-    bool previewWaits_ = false;  // asked for while the document rendered; rendered after it
+    bool previewWaits_ = false;      // asked for while the document rendered; rendered after it
+    bool previewRequested_ = false;  // a preview request is on its way
+    int64_t lastPreviewMs_ = 0;      // how long the last preview took
+    std::function<int64_t()> previewClock_;
     EditorSettings settings_;
 
     PaletteList stylePalette_;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
@@ -271,6 +272,52 @@ TEST_F(EditorFixture, HelpWithoutABrowserSaysWhereThePageIs) {
     std::filesystem::remove(page);
     dialog->Command(kIdHelp);
     EXPECT_EQ(ui.shown.back().text, "The help page is missing:\n" + page);
+}
+
+// A dragged slider repaints the preview as it moves while previews take less than a frame, once for the
+// latest value however many moves came meanwhile; slower previews wait for the release.
+TEST_F(EditorFixture, ADragRepaintsWhilePreviewsKeepUpAndOnlyWithTheLatestValue) {
+    int64_t now = 0, cost = 5;
+    std::vector<int> rendered;
+    dialog->SetPreviewClock([&] { return now; });
+    dialog->SetPreviewRenderer([&](Application& a, IMAGE&, IMAGE&, const Rect*) {
+        rendered.push_back(a.style.Height);
+        now += cost;
+    });
+    dialog->Tabs().ShowPage(0);
+    ValueSlider* s = SliderOf(2003);
+    const auto at = [s](int value) {
+        const int range = s->MaxValue() - s->MinValue();
+        return s->TrackLeft() +
+               ((value - s->MinValue()) * (s->TrackRight() - s->TrackLeft()) + range - 1) / range;
+    };
+    using Heights = std::vector<int>;
+    s->Track(at(10), 1, kPhaseAboutToChange);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10}));
+    for (int v : {20, 30, 40})  // moves that come before the dialog gets to them
+        s->Track(at(v), 1, kPhaseChanging);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10, 40}));
+    s->Track(at(50), 1, kPhaseChanging);
+    Settle();
+    s->Track(at(50), 1, kPhaseFinished);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10, 40, 50, 50}));
+
+    rendered.clear();
+    cost = 50;  // longer than a frame from now on
+    s->Track(at(60), 1, kPhaseAboutToChange);
+    Settle();
+    for (int v : {70, 80}) {
+        s->Track(at(v), 1, kPhaseChanging);
+        Settle();
+    }
+    EXPECT_EQ(rendered, Heights({60})) << "the preview that took too long is the last while dragging";
+    s->Track(at(80), 1, kPhaseFinished);
+    Settle();
+    EXPECT_EQ(rendered, Heights({60, 80}));
+    EXPECT_EQ(app.style.Height, 80);
 }
 
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
