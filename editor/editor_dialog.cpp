@@ -25,6 +25,7 @@
 #include "editor/setting_dialog.h"
 #include "editor/string_messages.h"
 #include "editor/system_colours.h"
+#include "editor/value_rows.h"
 #include "filter/render_driver.h"
 #include "filter/state_file.h"
 #include "filter/strings.h"
@@ -65,6 +66,12 @@ std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The caption of a control from the value table: of the row for `key` when one is given.
+const char* Caption(int control, std::string_view key = {}) {
+    const ValueRow* row = FindValueRow(control, key);
+    return row ? row->caption : "";
 }
 
 // Where a light channel's numbers live.
@@ -230,49 +237,50 @@ void EditorDialog::BuildTemplate() {
     profile_ = new BevelProfileView(shape);
     profile_->setGeometry(du.Rect(8, 8, 150, 66));
     SetControlId(profile_, kIdProfile);
-    AddCheck(shape, 166, 8, 80, "Reverse", kIdReverse);
-    struct Row {
-        const char* caption;
-        int slider, field, label;
+    AddCheck(shape, 166, 8, 80, Caption(kIdReverse), kIdReverse);
+    // The sliders of a page, each once (a slider that serves several fields has a row for each), in the
+    // order of the value table; `skip` leaves out the sliders built apart.
+    const auto sliderRows = [](ValuePage page, auto skip) {
+        std::vector<const ValueRow*> rows;
+        for (const ValueRow& r : kValueRows)
+            if (r.page == page && r.kind == ValueKind::Slider && FindValueRow(r.control) == &r && !skip(r))
+                rows.push_back(&r);
+        return rows;
     };
-    const Row shapeRows[] = {{"x", 2014, 2015, 0},      {"w", 2017, 2018, 0},       {"Bevel", 2001, 2002, 0},
-                             {"Height", 2003, 2005, 0}, {"Exclude", 2710, 2711, 0}, {"Melt", 2004, 2006, 0}};
+    const auto none = [](const ValueRow&) { return false; };
     int y = 84;
-    for (const Row& r : shapeRows) {
+    for (const ValueRow* r : sliderRows(kPageShape, none)) {
         ValueField* field = nullptr;
-        if (r.slider != 2004) {
+        if (r->control != 2004) {
             auto* f = new ShapeValueField(shape);
             f->SetProfileRefresh([this] { profile_->Recompute(); });
             field = f;
         }
-        AddSlider(shape, y, r.caption, r.slider, r.field, r.label, field);
+        AddSlider(shape, y, r->caption, r->control, r->field, r->label, field);
         y += 16;
     }
 
-    // Material: the colour swatch with its three colour sliders to the right.
+    // Material: the colour swatch with its three colour sliders to the right; their captions follow the
+    // colour form they edit.
     QWidget* material = pages[1];
-    AddCheck(material, 8, 8, 120, "Image Color", kIdImageColor);
+    AddCheck(material, 8, 8, 120, Caption(kIdImageColor), kIdImageColor);
     swatch_ = new ColorSwatch(material);
     swatch_->setGeometry(du.Rect(8, 24, 40, 40));
     SetControlId(swatch_, kIdColourPicker);
-    const Row colourRows[] = {{"", 2105, 2108, 0}, {"", 2106, 2109, 0}, {"", 2107, 2110, 0}};
+    const auto colour = [](const ValueRow& r) { return r.control >= 2105 && r.control <= 2107; };
     y = 25;
     for (int i = 0; i < 3; ++i) {
-        const Row& r = colourRows[i];
+        const ValueRow& r = *FindValueRow(2105 + i);
         colourSliders_[i] = new ColorSlider(swatch_, material);
-        const Slider row = AddSlider(material, y, r.caption, r.slider, r.field, r.label, nullptr, 54,
-                                     kSliderX + 20, colourSliders_[i]);
+        const Slider row = AddSlider(material, y, "", r.control, r.field, r.label, nullptr, 54, kSliderX + 20,
+                                     colourSliders_[i]);
         row.slider->setGeometry(du.Rect(kSliderX + 20, y - 1, kSliderWidth - 20, 10));
         colourLabels_[i] = row.label;
         y += 14;
     }
-    const Row materialRows[] = {{"Transparency", 2127, 2114, 0}, {"Mirror surface", 2123, 2125, 0},
-                                {"Refraction", 2120, 2122, 0},   {"Penetration", 2129, 2130, 0},
-                                {"gamma R", 2132, 2137, 0},      {"gamma G", 2133, 2138, 0},
-                                {"gamma B", 2134, 2139, 0}};
     y = 76;
-    for (const Row& r : materialRows) {
-        AddSlider(material, y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageMaterial, colour)) {
+        AddSlider(material, y, r->caption, r->control, r->field, r->label);
         y += 16;
     }
 
@@ -282,33 +290,21 @@ void EditorDialog::BuildTemplate() {
         box = new PaletteBox(palette, page);
         box->setGeometry(du.Rect(8, 8, 60, 56));
         SetControlId(box, boxId);
+        box->setAccessibleName(QString::fromLatin1(Caption(boxId)));
         AddButton(page, 72, 8, 15, 14, addId, kGlyphAdd);
         AddButton(page, 72, 25, 15, 14, deleteId, kGlyphDelete);
     };
     imagePage(pages[2], textureBox_, texturePalette_, kIdTexturePalette, kIdTextureAdd, kIdTextureDelete);
-    const Row textureRows[] = {
-        {"v", 2237, 2238, 2236},         {"x", 2222, 2223, 2221},
-        {"y", 2225, 2226, 2224},         {"Size", 2216, 2217, 2215},
-        {"Curvature", 2219, 2220, 2218}, {"Color", 2230, 2233, 2229},
-        {"Bump", 2204, 2205, 2203},      {"Transparency", 2231, 2234, 2227},
-        {"Contrast", 2232, 2235, 2228},  {"Brightness", 2207, 2208, 2206},
-        {"Chroma", 2210, 2211, 2209},    {"Hue", 2213, 2214, 2212},
-    };
     y = 72;
-    for (const Row& r : textureRows) {
-        AddSlider(pages[2], y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageTexture, none)) {
+        AddSlider(pages[2], y, r->caption, r->control, r->field, r->label);
         y += 14;
     }
     imagePage(pages[3], environmentBox_, environmentPalette_, kIdEnvironmentPalette, kIdEnvironmentAdd,
               kIdEnvironmentDelete);
-    const Row environmentRows[] = {
-        {"v", 2327, 2328, 2326},          {"x", 2318, 2319, 2317},      {"y", 2321, 2322, 2320},
-        {"Weight", 2324, 2325, 2323},     {"Size", 2715, 2716, 2714},   {"Contrast", 2315, 2316, 2314},
-        {"Brightness", 2312, 2313, 2311}, {"Chroma", 2309, 2310, 2308}, {"Hue", 2306, 2307, 2305},
-    };
     y = 72;
-    for (const Row& r : environmentRows) {
-        AddSlider(pages[3], y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageEnvironment, none)) {
+        AddSlider(pages[3], y, r->caption, r->control, r->field, r->label);
         y += 16;
     }
 
@@ -326,24 +322,28 @@ void EditorDialog::BuildTemplate() {
     ball_->setGeometry(du.Rect(104, 8, 54, 57));
     SetControlId(ball_, kIdDirection);
     ball_->SetDialog(this);
-    const char* angleCaptions[] = {"Horizontal Angle", "Vertical Angle"};
-    const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical}, angleLabels[] = {2401, 2402};
+    const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical};
     for (int axis = 0; axis < 2; ++axis) {
-        auto* label = new QLabel(QString::fromLatin1(angleCaptions[axis]), lighting);
+        const ValueRow& r = *FindValueRow(angleFields[axis]);
+        auto* label = new QLabel(QString::fromLatin1(r.caption), lighting);
         label->setGeometry(du.Rect(166, 14 + axis * 22, 64, 10));
-        SetControlId(label, angleLabels[axis]);
+        SetControlId(label, r.label);
         auto* field = new AngleField(lighting);
         field->setGeometry(du.Rect(kFieldX, 13 + axis * 22, kFieldWidth, 11));
-        SetControlId(field, angleFields[axis]);
+        SetControlId(field, r.control);
     }
-    intensity_ = AddSlider(lighting, 76, "Light Intensity", kIdIntensity, 2405, 0).slider;
+    const auto lightingSlider = [&](int id, int at) {
+        const ValueRow& r = *FindValueRow(id);
+        return AddSlider(lighting, at, r.caption, r.control, r.field, r.label).slider;
+    };
+    intensity_ = lightingSlider(kIdIntensity, 76);
     auto* shadowLabel = new QLabel(QStringLiteral("Shadow"), lighting);
     shadowLabel->setGeometry(du.Rect(kLabelX, 98, kLabelWidth, 10));
-    AddCheck(lighting, kSliderX, 97, 60, "Primary", kIdShadowPrimary);
-    AddCheck(lighting, kSliderX + 70, 97, 70, "Secondary", kIdShadowSecondary);
-    AddSlider(lighting, 116, "Shadow Weight", 2411, 2413, 2412);
-    AddSlider(lighting, 132, "Diffuse", 2414, 2416, 2415);
-    AddSlider(lighting, 148, "Distance", 2419, 2420, 2418);
+    AddCheck(lighting, kSliderX, 97, 60, Caption(kIdShadowPrimary), kIdShadowPrimary);
+    AddCheck(lighting, kSliderX + 70, 97, 70, Caption(kIdShadowSecondary), kIdShadowSecondary);
+    lightingSlider(2411, 116);
+    lightingSlider(2414, 132);
+    lightingSlider(2419, 148);
 
     for (QWidget* w : findChildren<QWidget*>())
         if (ControlId(w) && w->toolTip().isEmpty()) SetTooltipFromId(w);
@@ -407,10 +407,10 @@ void EditorDialog::BindControls() {
         &s.BevelRvs, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     swatch_->Init(&s.ColorH, &s.ColorS, &s.ColorV, &s.ColorR, &s.ColorG, &s.ColorB, colourSliders_,
                   {2108, 2109, 2110});
-    swatch_->SetModeNotice([this](int mode) {
-        const char* names[2][3] = {{"Red", "Green", "Blue"}, {"Hue", "Saturation", "Value"}};
+    swatch_->SetModeNotice([this](int) {
         for (int i = 0; i < 3; ++i)
-            colourLabels_[i]->setText(QString::fromLatin1(names[mode == ColorSwatch::kModeRgb ? 0 : 1][i]));
+            if (const StyleField* field = FindFieldAt(app_.style, colourSliders_[i]->Bound()))
+                colourLabels_[i]->setText(QString::fromLatin1(Caption(2105 + i, field->name)));
         UpdateValueTips();
     });
     ball_->Init(&s.AngleH[kLightPrimary], &s.AngleV[kLightPrimary], 0, 360, 0, 90, kIdAngleHorizontal,

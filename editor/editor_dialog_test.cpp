@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,8 @@
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
 #include "editor/progress_window.h"
+#include "editor/setting_dialog.h"
+#include "editor/value_rows.h"
 #include "filter/render_driver.h"
 #include "library/settings.h"
 #include "library/style_file.h"
@@ -181,37 +184,55 @@ TEST_F(EditorFixture, TheStyleBoxAndTheStatusLineShowTheStyleThatIsLoaded) {
 
 // Every value control says what it does and which key the command line takes for it.
 TEST_F(EditorFixture, EveryValueControlHasATipWithItsMeaningAndCommandLineKey) {
-    auto tip = [&](int id) { return FindControl(dialog.get(), id)->toolTip().toStdString(); };
     for (QWidget* w : dialog->findChildren<QWidget*>())
         if (dynamic_cast<ValueSlider*>(w) || dynamic_cast<ValueField*>(w)) {
             EXPECT_NE(w->toolTip().indexOf(QStringLiteral("--set ")), -1) << ControlId(w);
         }
-    struct Case {
-        int id;
-        const char* has;
-    };
-    const Case cases[] = {
-        {2003,
-         "How high the relief rises.</p><p style=\"white-space:pre\"><b>Command line:</b> --set "
-         "Height=1..100"},
-        {2005, "--set Height=1..100"},
-        {2711, "--set Base=0..100"},
-        {2236, "--set TextureThv=0..255"},  // a caption
-        {2222, "--set TextureOffX=-100..100"},
-        {kIdReverse, "--set BevelRvs=0 or 1"},
-        {kIdIntensity, "--set Light2="},
-        {kIdAngleHorizontal, "--set AngleH2=0..360"},
-    };
-    for (const Case& c : cases)
-        EXPECT_NE(tip(c.id).find(c.has), std::string::npos) << c.id << ": " << tip(c.id);
-    // The controls that serve several fields follow the one they edit now.
-    dialog->SelectLight(kLightSecondary);
-    EXPECT_NE(tip(kIdIntensity).find("--set Light1="), std::string::npos);
-    EXPECT_NE(tip(kIdAngleVertical).find("--set AngleV1=0..90"), std::string::npos);
-    dialog->Swatch().SetMode(ColorSwatch::kModeRgb);
-    EXPECT_NE(tip(2105).find("--set ColorR=0..255"), std::string::npos);
-    dialog->Swatch().SetMode(ColorSwatch::kModeHsv);
-    EXPECT_NE(tip(2108).find("--set ColorH=0..359"), std::string::npos);
+    EXPECT_NE(FindControl(dialog.get(), 2003)
+                  ->toolTip()
+                  .indexOf(QStringLiteral("How high the relief rises.</p><p style=\"white-space:pre\">"
+                                          "<b>Command line:</b> --set Height=1..100")),
+              -1);
+    // Each row of the value table (which the help page is made from) is what the dialog shows: the
+    // control edits the row's field, with the row's caption beside it, once the light or the colour form
+    // the row is for is chosen.
+    for (const ValueRow& row : kValueRows) {
+        if (row.kind == ValueKind::Setting) continue;
+        SCOPED_TRACE(row.key);
+        const std::string key = row.key;
+        if (key.rfind("Light", 0) == 0 || key.rfind("Angle", 0) == 0) dialog->SelectLight(key.back() - '0');
+        if (key.rfind("Color", 0) == 0)
+            dialog->Swatch().SetMode(key == "ColorR" || key == "ColorG" || key == "ColorB"
+                                         ? ColorSwatch::kModeRgb
+                                         : ColorSwatch::kModeHsv);
+        QWidget* control = FindControl(dialog.get(), row.control);
+        ASSERT_NE(control, nullptr);
+        if (row.kind == ValueKind::Picture) {
+            EXPECT_EQ(control->accessibleName().toStdString(), row.caption);
+            continue;
+        }
+        const QString tip = control->toolTip();
+        EXPECT_NE(tip.indexOf(QString::fromStdString("--set " + key + "=")), -1) << tip.toStdString();
+        if (row.field) {
+            EXPECT_EQ(FindControl(dialog.get(), row.field)->toolTip(), tip);
+        }
+        QString caption;
+        if (auto* check = qobject_cast<QAbstractButton*>(control)) caption = check->text();
+        for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+            if (label->toolTip() == tip) caption = label->text();
+        EXPECT_EQ(caption.toStdString(), row.caption);
+    }
+    // The Setting dialog's rows name its captions.
+    SettingDialog settings(app.style, dialog->Settings(), dialog.get());
+    QStringList texts;
+    for (QWidget* w : settings.findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+    }
+    for (const ValueRow& row : kValueRows)
+        if (row.kind == ValueKind::Setting) {
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(row.caption))) << row.caption;
+        }
 }
 
 // Every style in the palette shows a picture of itself on the standard object; pictures are made once,
