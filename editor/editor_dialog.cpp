@@ -468,8 +468,8 @@ bool EditorDialog::PanelLocked(StylePanel panel) const {
     return locks_[static_cast<int>(panel)];
 }
 
-void EditorDialog::SetCurrentStyleName(const std::string& name) {
-    (void)name;  // the record keeps the whole path of the style file just loaded
+void EditorDialog::SetCurrentStyleName(const std::string&) {
+    // The record holds the whole path of the style file just loaded; the line shows its name.
     ShowStyleName();
 }
 
@@ -1034,6 +1034,12 @@ void EditorDialog::Command(int id) {
 
 bool EditorDialog::FinalRenderAndClose() {
     CaptureMotion();
+    // The render lets waiting messages through; the style pictures wait until it is over.
+    struct PicturesPaused {
+        PaletteBox* box;
+        explicit PicturesPaused(PaletteBox* b) : box(b) { box->PausePictures(true); }
+        ~PicturesPaused() { box->PausePictures(false); }
+    } paused(styleBox_);
     bool done = false;
     try {
         // The render works in place on the buffers the previews read too (melting rewrites the mask,

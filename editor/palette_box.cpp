@@ -142,7 +142,13 @@ int PaletteBox::PicturesMissing() const {
     return missing;
 }
 
+void PaletteBox::PausePictures(bool pause) {
+    picturesPaused_ = pause;
+    if (!pause && picture_ && PicturesMissing() > 0) pictureTimer_.start();
+}
+
 void PaletteBox::MakeNextPicture() {
+    if (picturesPaused_) return;
     for (int i = 0; i < count(); ++i) {
         if (!itemIcon(i).isNull() || pictureTried_[std::size_t(i)]) continue;
         pictureTried_[std::size_t(i)] = true;

@@ -31,6 +31,8 @@ class PaletteBox : public QComboBox {
     void SetItemPictures(ItemPicture picture);
     // Items still waiting for their picture.
     int PicturesMissing() const;
+    // No pictures are made while paused (the document renders); they go on afterwards.
+    void PausePictures(bool pause);
     PaletteList& Palette() { return palette_; }
 
   protected:
@@ -48,6 +50,7 @@ class PaletteBox : public QComboBox {
     ItemPicture picture_;
     QTimer pictureTimer_;
     std::vector<bool> pictureTried_;  // per item: asked for its picture with `make` already
+    bool picturesPaused_ = false;
 };
 
 // Paints item i of an image palette into `rect`: its thumbnail stretched, the none or invalid text on it,

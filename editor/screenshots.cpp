@@ -244,11 +244,6 @@ int main(int argc, char** argv) {
                     std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
                 Save(dialog, name.c_str());
             }
-            // The style palette's first list, the Style folder by name, each style with its picture.
-            styleBox->showPopup();
-            QCoreApplication::processEvents();
-            Save(*styleBox->view()->window(), "editor-styles.png");
-            styleBox->hidePopup();
             // The Shape page with the tooltip of the Bevel slider (the longest description) over it, as
             // the pointer resting on the slider shows it.
             {
@@ -267,6 +262,11 @@ int main(int argc, char** argv) {
                 const QString path = QDir(g_folder).filePath(QStringLiteral("editor-tooltip.png"));
                 if (!picture.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             }
+            // The style palette's first list, the Style folder by name, each style with its picture.
+            styleBox->showPopup();
+            QCoreApplication::processEvents();
+            Save(*styleBox->view()->window(), "editor-styles.png");
+            styleBox->hidePopup();
             // The three drawn controls close up at twice the scale, the colour picker in both modes.
             dialog.Tabs().ShowPage(0);
             SaveScaled(dialog.Profile(), "control-bevel-profile-2x.png");
