@@ -24,6 +24,7 @@ void BitmapButton::SetGlyph(int resourceId) {
 
 void BitmapButton::SetChecked(bool checked) {
     checked_ = checked;
+    focusFrame_ = false;
     update();
 }
 
@@ -35,7 +36,7 @@ BitmapButton::Look BitmapButton::CurrentLook() const {
     if (!isEnabled()) return kLookDisabled;
     if (isDown()) return kLookHighlight;
     if (checked_) return kLookHighlight;
-    return hasFocus() ? kLookFocus : kLookNormal;
+    return focusFrame_ && hasFocus() ? kLookFocus : kLookNormal;
 }
 
 void BitmapButton::BuildImages() {
@@ -98,6 +99,11 @@ void BitmapButton::paintEvent(QPaintEvent*) {
 void BitmapButton::mouseMoveEvent(QMouseEvent* e) {
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     QAbstractButton::mouseMoveEvent(e);
+}
+
+void BitmapButton::focusInEvent(QFocusEvent* e) {
+    focusFrame_ = true;
+    QAbstractButton::focusInEvent(e);
 }
 
 void BitmapButton::enterEvent(QEnterEvent* e) {

@@ -19,6 +19,8 @@ class BitmapButton : public QAbstractButton {
 
     void SetGlyph(int resourceId);
     int Glyph() const { return glyphId_; }
+    // Stores the latched state and redraws the button whole: plain or highlighted, with no focus frame
+    // even while it has the focus (the frame comes with the next focus change).
     void SetChecked(bool checked);
     bool IsChecked() const { return checked_; }
 
@@ -36,6 +38,7 @@ class BitmapButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void enterEvent(QEnterEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
 
   private:
     void BuildImages();
@@ -43,6 +46,7 @@ class BitmapButton : public QAbstractButton {
     int glyphId_ = 0;
     bool checked_ = false;
     bool built_ = false;
+    bool focusFrame_ = false;  // the focus change drew the frame; a whole redraw drops it
     IMAGE normalImage_, highlightImage_, disabledImage_;
 };
 

@@ -64,6 +64,22 @@ TEST_F(ButtonFixture, LooksFollowLatchFocusAndEnabledState) {
     EXPECT_EQ(button->CurrentLook(), BitmapButton::kLookDisabled);
 }
 
+// Motion's button is released while it has the focus (it was just clicked): the whole redraw shows it
+// plain, not framed as if it were still latched; the frame comes back when the focus comes back.
+TEST_F(ButtonFixture, AButtonReleasedFromItsLatchWhileFocusedLooksPlain) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(button->CurrentLook(), BitmapButton::kLookFocus) << "clicked: released and framed";
+    button->SetChecked(true);
+    EXPECT_EQ(button->CurrentLook(), BitmapButton::kLookHighlight);
+    button->SetChecked(false);
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_EQ(button->CurrentLook(), BitmapButton::kLookNormal);
+    other->setFocus();
+    button->setFocus();
+    EXPECT_EQ(button->CurrentLook(), BitmapButton::kLookFocus);
+}
+
 TEST_F(ButtonFixture, ChangedSystemColoursDoNotRetintBuiltImages) {
     const QColor before = At(button->NormalImage(), 3 + 2, 3 + 6);
     QPalette red = button->palette();

@@ -1,12 +1,17 @@
 #include "editor/editor_dialog.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -20,8 +25,11 @@
 #include "editor/setting_dialog.h"
 #include "editor/string_messages.h"
 #include "editor/system_colours.h"
+#include "editor/value_rows.h"
 #include "filter/render_driver.h"
+#include "filter/state_file.h"
 #include "filter/strings.h"
+#include "filter/style_fields.h"
 #include "platform/help.h"
 #include "platform/paths.h"
 #include "platform/ui_services.h"
@@ -32,9 +40,13 @@ namespace {
 
 constexpr int kStartUpTimerMs = 10;
 constexpr int kMotionTimerMs = 100;
+// A frame at 30 frames a second: previews quicker than this follow a dragged control.
+constexpr int64_t kLivePreviewFrameMs = 1000 / 30;
 constexpr int kStringNoObject = 909;
 constexpr int kStringUnlock = 908;
 constexpr int kHelpContextObject = 1000;
+// The side of the style pictures as they are made and kept; the boxes draw them smaller.
+constexpr int kStyleThumbnailSide = 64;
 
 // Page geometry in dialog units: the frames' place and the columns of a slider row.
 constexpr int kPageX = 318, kPageY = 58, kPageWidth = 289, kPageHeight = 252;
@@ -56,9 +68,35 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The caption of a control from the value table: of the row for `key` when one is given.
+const char* Caption(int control, std::string_view key = {}) {
+    const ValueRow* row = FindValueRow(control, key);
+    return row ? row->caption : "";
+}
+
 // Where a light channel's numbers live.
 int32_t* LightValue(StyleParameters& s, int channel) {
     return &s.Light[channel];
+}
+
+// Listens on the reading end of a pipe, which it closes when it goes.
+class PipeWatch : public QSocketNotifier {
+  public:
+    PipeWatch(int descriptor, QObject* parent) : QSocketNotifier(descriptor, QSocketNotifier::Read, parent) {}
+    ~PipeWatch() override { ::close(Descriptor()); }
+    int Descriptor() const { return int(socket()); }
+};
+
+// The tooltip of a control that edits `field`: what the value does, from the field table, and the key
+// and range the command line takes for it (as `shaderhost keys` lists them).
+QString ValueTip(const StyleField& field) {
+    QString what = QString::fromUtf8(field.description);
+    if (!what.isEmpty()) what[0] = what[0].toUpper();
+    const QString range = field.minimum == 0 && field.maximum == 1
+                              ? QStringLiteral("0 or 1")
+                              : QStringLiteral("%1..%2").arg(field.minimum).arg(field.maximum);
+    return QStringLiteral("<p>%1.</p><p style=\"white-space:pre\"><b>Command line:</b> --set %2=%3</p>")
+        .arg(what.toHtmlEscaped(), QString::fromUtf8(field.name), range);
 }
 
 }  // namespace
@@ -80,6 +118,11 @@ EditorDialog::EditorDialog(Application& app, EditorHost& host, QWidget* parent)
         RenderImage(app, colour, mask, region, nullptr, nullptr);
     };
     connect(&motionTimer_, &QTimer::timeout, this, [this] { MotionTick(); });
+    previewClock_ = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     startUpTimer_.start(kStartUpTimerMs);
 }
 
@@ -194,49 +237,50 @@ void EditorDialog::BuildTemplate() {
     profile_ = new BevelProfileView(shape);
     profile_->setGeometry(du.Rect(8, 8, 150, 66));
     SetControlId(profile_, kIdProfile);
-    AddCheck(shape, 166, 8, 80, "Reverse", kIdReverse);
-    struct Row {
-        const char* caption;
-        int slider, field, label;
+    AddCheck(shape, 166, 8, 80, Caption(kIdReverse), kIdReverse);
+    // The sliders of a page, each once (a slider that serves several fields has a row for each), in the
+    // order of the value table; `skip` leaves out the sliders built apart.
+    const auto sliderRows = [](ValuePage page, auto skip) {
+        std::vector<const ValueRow*> rows;
+        for (const ValueRow& r : kValueRows)
+            if (r.page == page && r.kind == ValueKind::Slider && FindValueRow(r.control) == &r && !skip(r))
+                rows.push_back(&r);
+        return rows;
     };
-    const Row shapeRows[] = {{"x", 2014, 2015, 0},      {"w", 2017, 2018, 0},       {"Bevel", 2001, 2002, 0},
-                             {"Height", 2003, 2005, 0}, {"Exclude", 2710, 2711, 0}, {"Melt", 2004, 2006, 0}};
+    const auto none = [](const ValueRow&) { return false; };
     int y = 84;
-    for (const Row& r : shapeRows) {
+    for (const ValueRow* r : sliderRows(kPageShape, none)) {
         ValueField* field = nullptr;
-        if (r.slider != 2004) {
+        if (r->control != 2004) {
             auto* f = new ShapeValueField(shape);
             f->SetProfileRefresh([this] { profile_->Recompute(); });
             field = f;
         }
-        AddSlider(shape, y, r.caption, r.slider, r.field, r.label, field);
+        AddSlider(shape, y, r->caption, r->control, r->field, r->label, field);
         y += 16;
     }
 
-    // Material: the colour swatch with its three colour sliders to the right.
+    // Material: the colour swatch with its three colour sliders to the right; their captions follow the
+    // colour form they edit.
     QWidget* material = pages[1];
-    AddCheck(material, 8, 8, 120, "Image Color", kIdImageColor);
+    AddCheck(material, 8, 8, 120, Caption(kIdImageColor), kIdImageColor);
     swatch_ = new ColorSwatch(material);
     swatch_->setGeometry(du.Rect(8, 24, 40, 40));
     SetControlId(swatch_, kIdColourPicker);
-    const Row colourRows[] = {{"", 2105, 2108, 0}, {"", 2106, 2109, 0}, {"", 2107, 2110, 0}};
+    const auto colour = [](const ValueRow& r) { return r.control >= 2105 && r.control <= 2107; };
     y = 25;
     for (int i = 0; i < 3; ++i) {
-        const Row& r = colourRows[i];
+        const ValueRow& r = *FindValueRow(2105 + i);
         colourSliders_[i] = new ColorSlider(swatch_, material);
-        const Slider row = AddSlider(material, y, r.caption, r.slider, r.field, r.label, nullptr, 54,
-                                     kSliderX + 20, colourSliders_[i]);
+        const Slider row = AddSlider(material, y, "", r.control, r.field, r.label, nullptr, 54, kSliderX + 20,
+                                     colourSliders_[i]);
         row.slider->setGeometry(du.Rect(kSliderX + 20, y - 1, kSliderWidth - 20, 10));
         colourLabels_[i] = row.label;
         y += 14;
     }
-    const Row materialRows[] = {{"Transparency", 2127, 2114, 0}, {"Mirror surface", 2123, 2125, 0},
-                                {"Refraction", 2120, 2122, 0},   {"Penetration", 2129, 2130, 0},
-                                {"gamma R", 2132, 2137, 0},      {"gamma G", 2133, 2138, 0},
-                                {"gamma B", 2134, 2139, 0}};
     y = 76;
-    for (const Row& r : materialRows) {
-        AddSlider(material, y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageMaterial, colour)) {
+        AddSlider(material, y, r->caption, r->control, r->field, r->label);
         y += 16;
     }
 
@@ -246,33 +290,21 @@ void EditorDialog::BuildTemplate() {
         box = new PaletteBox(palette, page);
         box->setGeometry(du.Rect(8, 8, 60, 56));
         SetControlId(box, boxId);
+        box->setAccessibleName(QString::fromLatin1(Caption(boxId)));
         AddButton(page, 72, 8, 15, 14, addId, kGlyphAdd);
         AddButton(page, 72, 25, 15, 14, deleteId, kGlyphDelete);
     };
     imagePage(pages[2], textureBox_, texturePalette_, kIdTexturePalette, kIdTextureAdd, kIdTextureDelete);
-    const Row textureRows[] = {
-        {"v", 2237, 2238, 2236},         {"x", 2222, 2223, 2221},
-        {"y", 2225, 2226, 2224},         {"Size", 2216, 2217, 2215},
-        {"Curvature", 2219, 2220, 2218}, {"Color", 2230, 2233, 2229},
-        {"Bump", 2204, 2205, 2203},      {"Transparency", 2231, 2234, 2227},
-        {"Contrast", 2232, 2235, 2228},  {"Brightness", 2207, 2208, 2206},
-        {"Chroma", 2210, 2211, 2209},    {"Hue", 2213, 2214, 2212},
-    };
     y = 72;
-    for (const Row& r : textureRows) {
-        AddSlider(pages[2], y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageTexture, none)) {
+        AddSlider(pages[2], y, r->caption, r->control, r->field, r->label);
         y += 14;
     }
     imagePage(pages[3], environmentBox_, environmentPalette_, kIdEnvironmentPalette, kIdEnvironmentAdd,
               kIdEnvironmentDelete);
-    const Row environmentRows[] = {
-        {"v", 2327, 2328, 2326},          {"x", 2318, 2319, 2317},      {"y", 2321, 2322, 2320},
-        {"Weight", 2324, 2325, 2323},     {"Size", 2715, 2716, 2714},   {"Contrast", 2315, 2316, 2314},
-        {"Brightness", 2312, 2313, 2311}, {"Chroma", 2309, 2310, 2308}, {"Hue", 2306, 2307, 2305},
-    };
     y = 72;
-    for (const Row& r : environmentRows) {
-        AddSlider(pages[3], y, r.caption, r.slider, r.field, r.label);
+    for (const ValueRow* r : sliderRows(kPageEnvironment, none)) {
+        AddSlider(pages[3], y, r->caption, r->control, r->field, r->label);
         y += 16;
     }
 
@@ -290,24 +322,28 @@ void EditorDialog::BuildTemplate() {
     ball_->setGeometry(du.Rect(104, 8, 54, 57));
     SetControlId(ball_, kIdDirection);
     ball_->SetDialog(this);
-    const char* angleCaptions[] = {"Horizontal Angle", "Vertical Angle"};
-    const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical}, angleLabels[] = {2401, 2402};
+    const int angleFields[] = {kIdAngleHorizontal, kIdAngleVertical};
     for (int axis = 0; axis < 2; ++axis) {
-        auto* label = new QLabel(QString::fromLatin1(angleCaptions[axis]), lighting);
+        const ValueRow& r = *FindValueRow(angleFields[axis]);
+        auto* label = new QLabel(QString::fromLatin1(r.caption), lighting);
         label->setGeometry(du.Rect(166, 14 + axis * 22, 64, 10));
-        SetControlId(label, angleLabels[axis]);
+        SetControlId(label, r.label);
         auto* field = new AngleField(lighting);
         field->setGeometry(du.Rect(kFieldX, 13 + axis * 22, kFieldWidth, 11));
-        SetControlId(field, angleFields[axis]);
+        SetControlId(field, r.control);
     }
-    intensity_ = AddSlider(lighting, 76, "Light Intensity", kIdIntensity, 2405, 0).slider;
+    const auto lightingSlider = [&](int id, int at) {
+        const ValueRow& r = *FindValueRow(id);
+        return AddSlider(lighting, at, r.caption, r.control, r.field, r.label).slider;
+    };
+    intensity_ = lightingSlider(kIdIntensity, 76);
     auto* shadowLabel = new QLabel(QStringLiteral("Shadow"), lighting);
     shadowLabel->setGeometry(du.Rect(kLabelX, 98, kLabelWidth, 10));
-    AddCheck(lighting, kSliderX, 97, 60, "Primary", kIdShadowPrimary);
-    AddCheck(lighting, kSliderX + 70, 97, 70, "Secondary", kIdShadowSecondary);
-    AddSlider(lighting, 116, "Shadow Weight", 2411, 2413, 2412);
-    AddSlider(lighting, 132, "Diffuse", 2414, 2416, 2415);
-    AddSlider(lighting, 148, "Distance", 2419, 2420, 2418);
+    AddCheck(lighting, kSliderX, 97, 60, Caption(kIdShadowPrimary), kIdShadowPrimary);
+    AddCheck(lighting, kSliderX + 70, 97, 70, Caption(kIdShadowSecondary), kIdShadowSecondary);
+    lightingSlider(2411, 116);
+    lightingSlider(2414, 132);
+    lightingSlider(2419, 148);
 
     for (QWidget* w : findChildren<QWidget*>())
         if (ControlId(w) && w->toolTip().isEmpty()) SetTooltipFromId(w);
@@ -371,10 +407,11 @@ void EditorDialog::BindControls() {
         &s.BevelRvs, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     swatch_->Init(&s.ColorH, &s.ColorS, &s.ColorV, &s.ColorR, &s.ColorG, &s.ColorB, colourSliders_,
                   {2108, 2109, 2110});
-    swatch_->SetModeNotice([this](int mode) {
-        const char* names[2][3] = {{"Red", "Green", "Blue"}, {"Hue", "Saturation", "Value"}};
+    swatch_->SetModeNotice([this](int) {
         for (int i = 0; i < 3; ++i)
-            colourLabels_[i]->setText(QString::fromLatin1(names[mode == ColorSwatch::kModeRgb ? 0 : 1][i]));
+            if (const StyleField* field = FindFieldAt(app_.style, colourSliders_[i]->Bound()))
+                colourLabels_[i]->setText(QString::fromLatin1(Caption(2105 + i, field->name)));
+        UpdateValueTips();
     });
     ball_->Init(&s.AngleH[kLightPrimary], &s.AngleV[kLightPrimary], 0, 360, 0, 90, kIdAngleHorizontal,
                 kIdAngleVertical, 2401, 2402);
@@ -386,6 +423,11 @@ void EditorDialog::BindControls() {
             });
 
     stylePalette_.Init(app_.stateFile, app_.styleFolder, "as", "STYLE", 0, 51, 0, kStringPaletteInvalid);
+    // Each style shows a picture of itself, kept where the image palettes keep their thumbnails.
+    styleThumbnails_ = std::make_unique<StyleThumbnails>(
+        app_.ModuleFolder(), ThumbnailCacheFolder(app_.styleFolder), kStyleThumbnailSide);
+    styleBox_->SetItemPictures(
+        [this](const std::string& path, bool make) { return styleThumbnails_->Get(path, make); });
     stylePalette_.SetCommands(kPaletteMenu, kCommandClear, kCommandTop, kCommandUp, kCommandDown,
                               kCommandBottom);
     const int thumb = textureBox_->ThumbSizeForWidth();
@@ -401,7 +443,6 @@ void EditorDialog::BindControls() {
                  {&stylePalette_, &texturePalette_, &environmentPalette_});
     swatch_->SetMode(settings_.ColorMode == ColorSwatch::kModeRgb ? ColorSwatch::kModeRgb
                                                                   : ColorSwatch::kModeHsv);
-    SetCurrentStyleName(stylePalette_.GetFileName(stylePalette_.Current()));
     SelectLight(settings_.Channel == 0 ? 0 : settings_.Channel == 1 ? 1 : 2);
     // The last state loads whole; the saved locks only keep their groups from changing afterwards.
     LoadStyleFile(app_.stateFile, s, app_.stateFile, *this);
@@ -427,8 +468,26 @@ bool EditorDialog::PanelLocked(StylePanel panel) const {
     return locks_[static_cast<int>(panel)];
 }
 
-void EditorDialog::SetCurrentStyleName(const std::string& name) {
-    status_->setText(QString::fromStdString(name));
+void EditorDialog::SetCurrentStyleName(const std::string&) {
+    // The record holds the whole path of the style file just loaded; the line shows its name.
+    ShowStyleName();
+}
+
+void EditorDialog::ShowStyleName() {
+    // The file name of the style the values were loaded from, shortened in the middle when it is wider
+    // than the status line; its whole path in the tooltip.
+    const QString path = QString::fromStdString(app_.style.PathLoadedStyle);
+    const QString name =
+        QString::fromStdString(std::string(platform::FileNamePart(app_.style.PathLoadedStyle)));
+    status_->setText(status_->fontMetrics().elidedText(name, Qt::ElideMiddle, status_->width()));
+    status_->setToolTip(path);
+}
+
+void EditorDialog::ChooseLoadedStyle() {
+    stylePalette_.Select(stylePalette_.IndexOf(app_.style.PathLoadedStyle), false);
+    const std::string chosen = stylePalette_.GetPath(stylePalette_.Current());
+    std::snprintf(app_.style.PathCurrentStyle, kPathBufferSize, "%s", chosen.c_str());
+    styleBox_->Sync();
 }
 
 void EditorDialog::SyncPalettes() {
@@ -453,6 +512,7 @@ void EditorDialog::Refresh() {
     SyncPalettes();
     swatch_->Show();
     profile_->Recompute();
+    ShowStyleName();
     UpdateEnabledStates();
     update();
 }
@@ -471,6 +531,29 @@ void EditorDialog::SelectLight(int channel) {
     }
     ball_->Rebind(&s.AngleH[channel], &s.AngleV[channel]);
     ball_->setEnabled(channel != kLightAmbient);
+    UpdateValueTips();
+}
+
+void EditorDialog::UpdateValueTips() {
+    StyleParameters& s = app_.style;
+    const auto tip = [&s](const int32_t* slot, std::initializer_list<QWidget*> widgets) {
+        const StyleField* field = FindFieldAt(s, slot);
+        for (QWidget* w : widgets)
+            if (w && field) w->setToolTip(ValueTip(*field));
+    };
+    // The light intensity, the colour sliders and the angles follow the light channel and the colour
+    // form they edit now.
+    for (const Slider& sl : sliders_)
+        tip(sl.slider->Bound(), {sl.slider, sl.field, sl.label});
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t* angle = axis == 0 ? &s.AngleH[channel_] : &s.AngleV[channel_];
+        tip(angle, {FindControl(this, axis == 0 ? kIdAngleHorizontal : kIdAngleVertical),
+                    FindControl(this, axis == 0 ? 2401 : 2402)});
+    }
+    tip(&s.BevelRvs, {FindControl(this, kIdReverse)});
+    tip(&s.Through, {FindControl(this, kIdImageColor)});
+    tip(&s.ShadowEnableMain, {FindControl(this, kIdShadowPrimary)});
+    tip(&s.ShadowEnableSub, {FindControl(this, kIdShadowSecondary)});
 }
 
 void EditorDialog::UpdateEnabledStates() {
@@ -505,13 +588,20 @@ void EditorDialog::PostNotice(int phase, int controlId) {
 }
 
 void EditorDialog::RequestPreview() {
+    // One request waits at a time: a preview renders the values as they are when it runs, so a second
+    // request behind it would render the same again, or values already gone by.
+    if (previewRequested_) return;
+    previewRequested_ = true;
     PostDialogMessage(this, kMessagePreviewRequest, 0, 0);
 }
 
 bool EditorDialog::event(QEvent* e) {
     if (const DialogMessage* m = AsDialogMessage(e)) {
         if (m->message == kMessageChange) OnChange(m->wParam, m->lParam);
-        if (m->message == kMessagePreviewRequest) RenderPreview();
+        if (m->message == kMessagePreviewRequest) {
+            previewRequested_ = false;
+            RenderPreview();
+        }
         return true;
     }
     return QDialog::event(e);
@@ -528,6 +618,12 @@ void EditorDialog::OnChange(int phase, int controlId) {
     if (closing_) return;
     if (phase == kPhaseAboutToChange) {
         RecordUndoStep(controlId == kIdStylePalette);
+        return;
+    }
+    if (phase == kPhaseChanging) {
+        // While a control is dragged, the preview follows when it keeps up with the pointer: when the
+        // last one took less than a frame. Otherwise it comes when the drag ends.
+        if (lastPreviewMs_ < kLivePreviewFrameMs) RequestPreview();
         return;
     }
     if (phase != kPhaseFinished) return;
@@ -607,8 +703,7 @@ void EditorDialog::OnStartUpTimer() {
     RequestPreview();
     if (app_.wholeImage) {
         Refresh();
-        if (Ask(kStringNoObject) == platform::Answer::Yes)
-            platform::OpenHelp(app_.helpFile, kHelpContextObject);
+        if (Ask(kStringNoObject) == platform::Answer::Yes) ShowHelp(kHelpContextObject);
     }
 }
 
@@ -637,7 +732,11 @@ void EditorDialog::RenderPreview() {
                 if (on) QApplication::restoreOverrideCursor();
             }
         } cursor(wait);
+        // How long previews take decides whether they follow a drag; a failed one counts as slow.
+        lastPreviewMs_ = kLivePreviewFrameMs;
+        const int64_t start = previewClock_();
         previewRender_(app_, pane_->TargetColour(), pane_->TargetMask(), actual ? &window : nullptr);
+        lastPreviewMs_ = previewClock_() - start;
     } catch (int code) {
         app_.ReportFailure(code);
     } catch (const std::bad_alloc&) {
@@ -682,7 +781,7 @@ void EditorDialog::LoadFile(const QString& file) {
     const std::string ext = Lower(std::string(palette::ExtensionOf(path)));
     RecordUndoStep();
     if (ext == "as") {
-        LoadStyleFile(path, app_.style, app_.stateFile, *this);
+        if (LoadStyleFile(path, app_.style, app_.stateFile, *this)) ChooseLoadedStyle();
     } else if (ext == "as1") {
         stylePalette_.Load(path, true);
     } else if (ext == "as2") {
@@ -778,6 +877,35 @@ void EditorDialog::AddImages(ImagePalette& palette, PaletteBox* box, std::string
     RequestPreview();
 }
 
+void EditorDialog::ShowHelp(int context) {
+    int failure = -1;
+    if (!platform::OpenHelp(app_.helpFile, context, &failure)) {
+        TellWhereHelpIs();
+        return;
+    }
+    if (failure < 0) return;
+    // xdg-open reports later, when it gives up: one byte for a failure, the end of the pipe for success.
+    // A dialog that closes first stops listening; the viewer goes on.
+    auto* watch = new PipeWatch(failure, this);
+    connect(watch, &QSocketNotifier::activated, this, [this, watch] {
+        char said = 0;
+        const bool failed = ::read(watch->Descriptor(), &said, 1) == 1;
+        watch->setEnabled(false);
+        watch->deleteLater();
+        if (failed && !closing_) TellWhereHelpIs();
+    });
+}
+
+void EditorDialog::TellWhereHelpIs() {
+    const std::string page = platform::HelpPage(app_.helpFile);
+    struct stat st;
+    if (stat(page.c_str(), &st) != 0)
+        Tell("The help page is missing:\n" + page);
+    else
+        Tell("No web browser could be started to show the help. The help page is\n" + page +
+             "\nOpen it in any web browser.");
+}
+
 void EditorDialog::RunSettingDialog() {
     SettingDialog dialog(app_.style, settings_, this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -831,7 +959,7 @@ void EditorDialog::Command(int id) {
             CaptureMotion();
             return;
         case kIdHelp:
-            platform::OpenHelp(app_.helpFile, 0);
+            ShowHelp(0);
             return;
         case kIdZoom:
             pane_->SetMode(!pane_->ActualSize());
@@ -906,6 +1034,12 @@ void EditorDialog::Command(int id) {
 
 bool EditorDialog::FinalRenderAndClose() {
     CaptureMotion();
+    // The render lets waiting messages through; the style pictures wait until it is over.
+    struct PicturesPaused {
+        PaletteBox* box;
+        explicit PicturesPaused(PaletteBox* b) : box(b) { box->PausePictures(true); }
+        ~PicturesPaused() { box->PausePictures(false); }
+    } paused(styleBox_);
     bool done = false;
     try {
         // The render works in place on the buffers the previews read too (melting rewrites the mask,

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "editor/motion.h"
 #include "editor/palette_box.h"
 #include "editor/preview_pane.h"
+#include "editor/style_thumbnails.h"
 #include "editor/tab_strip.h"
 #include "editor/undo_history.h"
 #include "editor/value_slider.h"
@@ -112,6 +114,7 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     BevelProfileView& Profile() { return *profile_; }
     ColorSwatch& Swatch() { return *swatch_; }
     LightDirectionControl& Ball() { return *ball_; }
+    StyleThumbnails& StylePictures() { return *styleThumbnails_; }
 
     // Motion: start ("M" while stopped), stop with or without restoring the style from before the
     // start, capture the style on screen ("C"), and one tick of timer 2.
@@ -153,6 +156,8 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     void SetPreviewRenderer(std::function<void(Application&, IMAGE&, IMAGE&, const Rect*)> render) {
         previewRender_ = std::move(render);
     }
+    // The milliseconds clock that times previews (a steady clock unless a test sets another).
+    void SetPreviewClock(std::function<int64_t()> clock) { previewClock_ = std::move(clock); }
     // Updates which controls are usable.
     void UpdateEnabledStates();
 
@@ -195,10 +200,21 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
         IMAGE colourCopy_, maskCopy_;
     };
     void RunSettingDialog();
+    // Opens the help page at `context` in the user's browser; when none can show it, tells where the
+    // page is, so that it can be opened by hand.
+    void ShowHelp(int context);
+    void TellWhereHelpIs();
     void AddStyles();
     void AddImages(ImagePalette& palette, PaletteBox* box, std::string& folder, int32_t& filter,
                    bool texture);
     void SyncPalettes();
+    // Every value control's tooltip: what its field does and its command-line key, for the light
+    // channel and colour form shown now.
+    void UpdateValueTips();
+    // The status line names the style file the live values were loaded from.
+    void ShowStyleName();
+    // The style palette chooses the item of the style file just loaded (none when it is not listed).
+    void ChooseLoadedStyle();
     QString ChooseFile(bool save);
 
     // Building blocks of the template, positions in dialog units.
@@ -217,13 +233,17 @@ class EditorDialog : public QDialog, public PaletteHost, public StyleFileClient,
     int previewsRendered_ = 0;
     bool startUpDone_ = false;
     bool closing_ = false;
-    bool previewWaits_ = false;  // asked for while the document rendered; rendered after it
+    bool previewWaits_ = false;      // asked for while the document rendered; rendered after it
+    bool previewRequested_ = false;  // a preview request is on its way
+    int64_t lastPreviewMs_ = 0;      // how long the last preview took
+    std::function<int64_t()> previewClock_;
     EditorSettings settings_;
 
     PaletteList stylePalette_;
     ImagePalette texturePalette_;
     ImagePalette environmentPalette_;
 
+    std::unique_ptr<StyleThumbnails> styleThumbnails_;
     PreviewPane* pane_ = nullptr;
     TabStrip* tabs_ = nullptr;
     PaletteBox* styleBox_ = nullptr;

@@ -4,17 +4,27 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "editor/control_ids.h"
 #include "editor/dialog_messages.h"
 #include "editor/progress_window.h"
+#include "editor/setting_dialog.h"
+#include "editor/value_rows.h"
 #include "filter/render_driver.h"
+#include "library/settings.h"
 #include "library/style_file.h"
+#include "platform/paths.h"
 #include "platform/ui_services.h"
 #include "testdata/disc_run.h"
 #include "testdata/editor_run.h"
@@ -51,6 +61,18 @@ struct EditorFixture : testing::Test, EditorRun {
         Settle();
     }
     bool Enabled(int id) { return FindControl(dialog.get(), id)->isEnabled(); }
+    int StyleIndex(const std::string& fileName) {
+        PaletteList& styles = dialog->StylePalette();
+        for (int i = 0; i < styles.Count(); ++i)
+            if (styles.GetFileName(i) == fileName) return i;
+        return -1;
+    }
+    // What the style box and the status line show.
+    std::pair<std::string, std::string> StyleShown() {
+        return {
+            qobject_cast<QComboBox*>(FindControl(dialog.get(), kIdStylePalette))->currentText().toStdString(),
+            qobject_cast<QLabel*>(FindControl(dialog.get(), kIdStatus))->text().toStdString()};
+    }
 };
 
 TEST_F(EditorFixture, UndoKeepsTheLast64StepsAndRedoReturnsToTheLiveState) {
@@ -104,6 +126,219 @@ TEST_F(EditorFixture, ChoosingAStyleKeepsTheGroupsThatAreLocked) {
     EXPECT_EQ(app.style.Length, 44);
     EXPECT_NE(app.style.ColorR, before.ColorR) << "the Material group was loaded";
     EXPECT_TRUE(Enabled(kIdUndo));
+}
+
+// The style box chooses the style the values are, and the status line names the style file they were
+// loaded from, from the opening on, through palette choices, loads, undo and redo.
+TEST_F(EditorFixture, TheStyleBoxAndTheStatusLineShowTheStyleThatIsLoaded) {
+    using Shown = std::pair<std::string, std::string>;
+    // An earlier session chose Chrome; then a program fills the last state with Gold for the editor.
+    dialog->StylePalette().UserSelect(StyleIndex("Chrome.as"));
+    Settle();
+    dialog->Command(kIdCancel);
+    const std::string goldPath = module / "Style/Gold.as";
+    StyleParameters gold = DefaultStyleParameters();
+    StyleFileClient quiet;
+    ASSERT_TRUE(LoadStyleFile(goldPath, gold, app.stateFile, quiet));
+    ASSERT_TRUE(WriteStartingStyle(app.stateFile, gold, goldPath, true));
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("Gold", "Gold.as"));
+    EXPECT_EQ(app.style.ColorR, gold.ColorR);
+
+    // A choice in the palette; a change lets go of the box's choice, the status keeps the name.
+    dialog->StylePalette().UserSelect(StyleIndex("Stone.as"));
+    Settle();
+    EXPECT_EQ(StyleShown(), Shown("Stone", "Stone.as"));
+    Drag(2003, 5);
+    EXPECT_EQ(StyleShown(), Shown("", "Stone.as"));
+    const std::pair<int, Shown> steps[] = {{kIdUndo, {"Stone", "Stone.as"}},
+                                           {kIdUndo, {"Gold", "Gold.as"}},
+                                           {kIdRedo, {"Stone", "Stone.as"}},
+                                           {kIdRedo, {"", "Stone.as"}}};
+    for (const auto& [command, shown] : steps) {
+        dialog->Command(command);
+        EXPECT_EQ(StyleShown(), shown) << (command == kIdUndo ? "undo" : "redo");
+    }
+
+    // Loading a listed style file chooses its item; one from elsewhere only names itself.
+    dialog->LoadFile(QString::fromStdString(module / "Style/Chrome.as"));
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+    std::filesystem::copy_file(goldPath, module / "Mine.as");
+    dialog->LoadFile(QString::fromStdString(module / "Mine.as"));
+    EXPECT_EQ(StyleShown(), Shown("", "Mine.as"));
+    dialog->Command(kIdUndo);
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+
+    // The next opening shows the same; values changed since their load keep only the name.
+    dialog->Command(kIdCancel);
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("Chrome", "Chrome.as"));
+    Drag(2003, 9);
+    dialog->Command(kIdCancel);
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("", "Chrome.as"));
+    ASSERT_TRUE(WriteStartingStyle(app.stateFile, gold, goldPath, false));
+    Open();
+    EXPECT_EQ(StyleShown(), Shown("", "Gold.as")) << "a style started from with other values";
+}
+
+// Every value control says what it does and which key the command line takes for it.
+TEST_F(EditorFixture, EveryValueControlHasATipWithItsMeaningAndCommandLineKey) {
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (dynamic_cast<ValueSlider*>(w) || dynamic_cast<ValueField*>(w)) {
+            EXPECT_NE(w->toolTip().indexOf(QStringLiteral("--set ")), -1) << ControlId(w);
+        }
+    EXPECT_NE(FindControl(dialog.get(), 2003)
+                  ->toolTip()
+                  .indexOf(QStringLiteral("How high the relief rises.</p><p style=\"white-space:pre\">"
+                                          "<b>Command line:</b> --set Height=1..100")),
+              -1);
+    // Each row of the value table (which the help page is made from) is what the dialog shows: the
+    // control edits the row's field, with the row's caption beside it, once the light or the colour form
+    // the row is for is chosen.
+    for (const ValueRow& row : kValueRows) {
+        if (row.kind == ValueKind::Setting) continue;
+        SCOPED_TRACE(row.key);
+        const std::string key = row.key;
+        if (key.rfind("Light", 0) == 0 || key.rfind("Angle", 0) == 0) dialog->SelectLight(key.back() - '0');
+        if (key.rfind("Color", 0) == 0)
+            dialog->Swatch().SetMode(key == "ColorR" || key == "ColorG" || key == "ColorB"
+                                         ? ColorSwatch::kModeRgb
+                                         : ColorSwatch::kModeHsv);
+        QWidget* control = FindControl(dialog.get(), row.control);
+        ASSERT_NE(control, nullptr);
+        if (row.kind == ValueKind::Picture) {
+            EXPECT_EQ(control->accessibleName().toStdString(), row.caption);
+            continue;
+        }
+        const QString tip = control->toolTip();
+        EXPECT_NE(tip.indexOf(QString::fromStdString("--set " + key + "=")), -1) << tip.toStdString();
+        if (row.field) {
+            EXPECT_EQ(FindControl(dialog.get(), row.field)->toolTip(), tip);
+        }
+        QString caption;
+        if (auto* check = qobject_cast<QAbstractButton*>(control)) caption = check->text();
+        for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+            if (label->toolTip() == tip) caption = label->text();
+        EXPECT_EQ(caption.toStdString(), row.caption);
+    }
+    // The Setting dialog's rows name its captions.
+    SettingDialog settings(app.style, dialog->Settings(), dialog.get());
+    QStringList texts;
+    for (QWidget* w : settings.findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+    }
+    for (const ValueRow& row : kValueRows)
+        if (row.kind == ValueKind::Setting) {
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(row.caption))) << row.caption;
+        }
+}
+
+// Every style in the palette shows a picture of itself on the standard object; pictures are made once,
+// kept in the cache folder and made again when their style file changes.
+TEST_F(EditorFixture, StylePicturesAreMadeOnceAndKeptUntilTheStyleChanges) {
+    auto* box = static_cast<PaletteBox*>(FindControl(dialog.get(), kIdStylePalette));
+    ASSERT_GT(box->count(), 30);
+    // They are made one at a time while the dialog waits for input.
+    for (int i = 0; i < 10000 && box->PicturesMissing() > 0; ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_FALSE(box->itemIcon(i).isNull()) << box->itemText(i).toStdString();
+    const std::string gold = module / "Style/Gold.as";
+    StyleThumbnails& pictures = dialog->StylePictures();
+    const QImage picture = pictures.Get(gold);
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    // Gold in the middle, nothing in the corners.
+    const QColor middle = picture.pixelColor(32, 32), corner = picture.pixelColor(1, 1);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_GT(middle.red(), middle.blue() + 40);
+    EXPECT_EQ(corner.alpha(), 0);
+    const std::string cache = pictures.CachePath(gold);
+    EXPECT_EQ(platform::FolderPart(cache), module / "Style") << "the palette's folder is writable";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+
+    // The next opening reads the pictures; a changed style is rendered again.
+    StyleThumbnails again(module.Path(), std::string(platform::FolderPart(cache)), 64);
+    EXPECT_EQ(again.Get(gold), picture);
+    EXPECT_EQ(again.Rendered(), 0);
+    const auto later = std::filesystem::last_write_time(cache) + std::chrono::seconds(2);
+    std::filesystem::last_write_time(gold, later);
+    EXPECT_EQ(again.Get(gold), picture);
+    EXPECT_EQ(again.Rendered(), 1);
+    EXPECT_TRUE(again.Get(module / "Style/None.as").isNull());
+}
+
+// "?" without a browser to show the help page in tells where the page is, whether xdg-open is missing
+// or reports that it found nothing to open the page with.
+TEST_F(EditorFixture, HelpWithoutABrowserSaysWhereThePageIs) {
+    const std::string page = module / "Shader.html";
+    WriteFile(page, "<html></html>");
+    std::filesystem::create_directory(module / "bin");
+    WriteFile(module / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(module / "bin/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    for (const std::string& search : {std::string("/nonexistent"), module / "bin"}) {
+        SCOPED_TRACE(search);
+        setenv("PATH", search.c_str(), 1);
+        const std::size_t shown = ui.shown.size();
+        dialog->Command(kIdHelp);
+        for (int i = 0; i < 1000 && ui.shown.size() == shown; ++i)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_EQ(ui.shown.size(), shown + 1);
+        EXPECT_NE(ui.shown.back().text.find("No web browser"), std::string::npos);
+        EXPECT_NE(ui.shown.back().text.find("\n" + page + "\n"), std::string::npos) << ui.shown.back().text;
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove(page);
+    dialog->Command(kIdHelp);
+    EXPECT_EQ(ui.shown.back().text, "The help page is missing:\n" + page);
+}
+
+// A dragged slider repaints the preview as it moves while previews take less than a frame, once for the
+// latest value however many moves came meanwhile; slower previews wait for the release.
+TEST_F(EditorFixture, ADragRepaintsWhilePreviewsKeepUpAndOnlyWithTheLatestValue) {
+    int64_t now = 0, cost = 5;
+    std::vector<int> rendered;
+    dialog->SetPreviewClock([&] { return now; });
+    dialog->SetPreviewRenderer([&](Application& a, IMAGE&, IMAGE&, const Rect*) {
+        rendered.push_back(a.style.Height);
+        now += cost;
+    });
+    dialog->Tabs().ShowPage(0);
+    ValueSlider* s = SliderOf(2003);
+    const auto at = [s](int value) {
+        const int range = s->MaxValue() - s->MinValue();
+        return s->TrackLeft() +
+               ((value - s->MinValue()) * (s->TrackRight() - s->TrackLeft()) + range - 1) / range;
+    };
+    using Heights = std::vector<int>;
+    s->Track(at(10), 1, kPhaseAboutToChange);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10}));
+    for (int v : {20, 30, 40})  // moves that come before the dialog gets to them
+        s->Track(at(v), 1, kPhaseChanging);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10, 40}));
+    s->Track(at(50), 1, kPhaseChanging);
+    Settle();
+    s->Track(at(50), 1, kPhaseFinished);
+    Settle();
+    EXPECT_EQ(rendered, Heights({10, 40, 50, 50}));
+
+    rendered.clear();
+    cost = 50;  // longer than a frame from now on
+    s->Track(at(60), 1, kPhaseAboutToChange);
+    Settle();
+    for (int v : {70, 80}) {
+        s->Track(at(v), 1, kPhaseChanging);
+        Settle();
+    }
+    EXPECT_EQ(rendered, Heights({60})) << "the preview that took too long is the last while dragging";
+    s->Track(at(80), 1, kPhaseFinished);
+    Settle();
+    EXPECT_EQ(rendered, Heights({60, 80}));
+    EXPECT_EQ(app.style.Height, 80);
 }
 
 TEST_F(EditorFixture, AllGroupsLockedDisableMotionCaptureAndTheStylePalette) {
@@ -189,6 +424,37 @@ TEST_F(EditorFixture, OkRendersTheWholePictureAsARunWithoutTheDialog) {
               0);
 }
 
+// Enter in a value field takes the number and stays in the dialog; Enter anywhere else is OK.
+TEST_F(EditorFixture, EnterInAFieldCommitsTheValueAndEnterElsewhereIsOk) {
+    dialog->Tabs().ShowPage(0);
+    dialog->activateWindow();
+    auto* field = static_cast<ValueField*>(FindControl(dialog.get(), 2005));  // Height
+    struct Typed {
+        const char* text;
+        int value;
+        const char* shown;
+    };
+    for (const Typed& t : {Typed{"42", 42, "42"}, Typed{"150", 100, "100"}, Typed{"", 1, "0"}}) {
+        SCOPED_TRACE(t.text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(t.text));
+        QTest::keyClick(field, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(app.style.Height, t.value);
+        EXPECT_EQ(field->text(), QString::fromLatin1(t.shown)) << "the text shows what was taken";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(host.writes, 0);
+        EXPECT_TRUE(field->hasFocus());
+    }
+    auto* reverse = FindControl(dialog.get(), kIdReverse);
+    reverse->setFocus();
+    QTest::keyClick(reverse, Qt::Key_Return);
+    EXPECT_EQ(host.writes, 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
 TEST_F(EditorFixture, NoObjectAsksWhetherToExplain) {
     struct FlatHost : DiscHost {
         using DiscHost::DiscHost;
@@ -258,6 +524,16 @@ TEST_F(MotionFixture, MotionTwiceRestoresTheStyleFromBeforeItsStart) {
     EXPECT_FALSE(Enabled(kIdCapture));
     EXPECT_EQ(app.style, before);
     EXPECT_EQ(dialog->TexturePalette().Current(), texture);
+}
+
+TEST_F(MotionFixture, TheMotionButtonLooksPlainOnceMotionStops) {
+    auto* m = static_cast<BitmapButton*>(FindControl(dialog.get(), kIdMotion));
+    QTest::mouseClick(m, Qt::LeftButton);
+    ASSERT_TRUE(dialog->MotionRunning());
+    EXPECT_EQ(m->CurrentLook(), BitmapButton::kLookHighlight);
+    QTest::mouseClick(m, Qt::LeftButton);  // stopped by the button itself, which keeps the focus
+    ASSERT_FALSE(dialog->MotionRunning());
+    EXPECT_EQ(m->CurrentLook(), BitmapButton::kLookNormal);
 }
 
 TEST_F(MotionFixture, CaptureKeepsTheStyleOnScreen) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -34,6 +35,37 @@ class ImageItemDelegate : public QStyledItemDelegate {
     int side_;
 };
 
+// The open list of a palette with pictures beside its texts: larger pictures than the closed field's,
+// so that styles can be told apart.
+class PictureItemDelegate : public QStyledItemDelegate {
+  public:
+    PictureItemDelegate(int side, QObject* parent) : QStyledItemDelegate(parent), side_(side) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize text = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(text.width(), std::max(text.height(), side_ + 4));
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationSize = QSize(side_, side_);
+    }
+
+  private:
+    int side_;
+};
+
+constexpr int kPicturePauseMs = 40;
+
+// The picture as it is, the chosen item's too (not tinted with the selection's colour).
+QIcon PictureIcon(const QImage& picture) {
+    const QPixmap pixmap = QPixmap::fromImage(picture);
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
+}
+
 }  // namespace
 
 void PaintImageItem(QPainter& painter, ImagePalette& palette, int i, const QRect& rect, bool chosen,
@@ -55,6 +87,10 @@ void PaintImageItem(QPainter& painter, ImagePalette& palette, int i, const QRect
 
 PaletteBox::PaletteBox(PaletteList& palette, QWidget* parent) : QComboBox(parent), palette_(palette) {
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // One picture at a time with a pause between them, so that previews and input come first.
+    pictureTimer_.setSingleShot(true);
+    pictureTimer_.setInterval(kPicturePauseMs);
+    connect(&pictureTimer_, &QTimer::timeout, this, [this] { MakeNextPicture(); });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (syncing_) return;
         palette_.UserSelect(index);
@@ -68,6 +104,15 @@ int PaletteBox::ThumbSizeForWidth() const {
     return std::max(8, width() - 2 * edge - bar);
 }
 
+void PaletteBox::SetItemPictures(ItemPicture picture) {
+    picture_ = std::move(picture);
+    // As tall as the closed field's text allows, so that the box keeps its height; twice that in the list.
+    const int frame = style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, this);
+    const int side = std::max(8, height() - 2 * frame - 2);
+    setIconSize(QSize(side, side));
+    view()->setItemDelegate(new PictureItemDelegate(2 * side, this));
+}
+
 void PaletteBox::Sync() {
     syncing_ = true;
     ImagePalette* images = Images();
@@ -76,13 +121,42 @@ void PaletteBox::Sync() {
     clear();
     for (int i = 0; i < palette_.Count(); ++i) {
         addItem(QString::fromStdString(palette_.ListText(i)));
+        if (picture_)
+            if (const QImage picture = picture_(palette_.GetPath(i), false); !picture.isNull())
+                setItemIcon(i, PictureIcon(picture));
         // The tooltip of every item is its file.
         setItemData(i, QString::fromStdString(palette_.GetPath(i)), Qt::ToolTipRole);
     }
     setCurrentIndex(palette_.Current());
     setToolTip(QString::fromStdString(palette_.GetPath(palette_.Current())));
     syncing_ = false;
+    pictureTried_.assign(std::size_t(count()), false);
+    if (picture_ && PicturesMissing() > 0) pictureTimer_.start();
     update();
+}
+
+int PaletteBox::PicturesMissing() const {
+    int missing = 0;
+    for (int i = 0; i < count(); ++i)
+        if (itemIcon(i).isNull() && !pictureTried_[std::size_t(i)]) ++missing;
+    return missing;
+}
+
+void PaletteBox::PausePictures(bool pause) {
+    picturesPaused_ = pause;
+    if (!pause && picture_ && PicturesMissing() > 0) pictureTimer_.start();
+}
+
+void PaletteBox::MakeNextPicture() {
+    if (picturesPaused_) return;
+    for (int i = 0; i < count(); ++i) {
+        if (!itemIcon(i).isNull() || pictureTried_[std::size_t(i)]) continue;
+        pictureTried_[std::size_t(i)] = true;
+        if (const QImage picture = picture_(palette_.GetPath(i), true); !picture.isNull())
+            setItemIcon(i, PictureIcon(picture));
+        break;
+    }
+    if (PicturesMissing() > 0) pictureTimer_.start();
 }
 
 void PaletteBox::contextMenuEvent(QContextMenuEvent* e) {

@@ -72,9 +72,9 @@ void PreviewPane::SetSource(IMAGE* source, IMAGE* sourceMask, bool prepareNow, I
 
 void PreviewPane::Prepare() {
     if (!source_ || !sourceMask_) return;
-    Resample(fitOriginal, *source_, nullptr, nullptr);
-    Resample(fitOriginalMask, *sourceMask_, nullptr, nullptr);
-    if (layerAlpha_) Resample(fitLayerAlpha, *layerAlpha_, nullptr, nullptr);
+    Reduce(fitOriginal, *source_);
+    Reduce(fitOriginalMask, *sourceMask_);
+    if (layerAlpha_) Reduce(fitLayerAlpha, *layerAlpha_);
     fullColor.CopyFrom(*source_);
     fullMask.CopyFrom(*sourceMask_);
     ready_ = true;

@@ -5,6 +5,10 @@
 #include <QTest>
 
 #include "editor/dialog_probe.h"
+#include "engine/utilities.h"
+#include "filter/render_driver.h"
+#include "platform/ui_services.h"
+#include "testdata/disc_run.h"
 
 namespace editor {
 namespace {
@@ -194,6 +198,43 @@ TEST_F(PaneFixture, ASelectionOnALayerWithTransparencyShowsTheLayersTransparentP
     EXPECT_EQ(c.Pixel(0, 0)[1], 200) << "the checkerboard, not the colour the transparent layer hides";
     EXPECT_EQ(c.Pixel(0, 15)[1], 90) << "the layer's own opaque colour";
     EXPECT_EQ(c.Pixel(0, 25)[1], 255) << "the rendered object";
+}
+
+// The whole-image preview of a 1200 x 900 picture in a 400 x 300 frame is rendered from the picture
+// reduced to a third. Reduced by picking every third pixel, the disc's outline came out in steps, and
+// the relief, the rim and the shadow made from it were ragged where the result is smooth; the object's
+// last column fell outside the reduced work rectangle. The preview's coverage must be the result's
+// coverage made smaller.
+TEST_F(PaneFixture, TheWholeImagePreviewIsTheResultMadeSmaller) {
+    platform::ScriptedUi quiet;
+    platform::ScopedUi scope(&quiet);
+    Application app{SHEENOVA_BIN_DIR};
+    int globals = 0;
+    ASSERT_EQ(app.Open(&globals, RunHost{{0, 0, 1200, 900}, nullptr}), 1);
+    PaintDisc(app);
+    app.style = DefaultStyleParameters();
+    app.style.ShadowEnableMain = app.style.ShadowEnableSub = 0;
+    dialog.resize(420, 320);
+    pane->setGeometry(10, 10, 404, 304);
+    dialog.show();
+    pane->SetSource(app.colour.get(), app.mask.get(), true);
+    ASSERT_EQ(pane->FitRect().size(), QSize(400, 300));
+    pane->BeginDrawing();
+    ASSERT_EQ(RenderImage(app, pane->TargetColour(), pane->TargetMask(), nullptr, nullptr, nullptr), 1);
+
+    ASSERT_EQ(RenderImage(app, *app.colour, *app.mask, nullptr, nullptr, nullptr), 1);
+    IMAGE result;
+    result.Create(400, 300, 8);
+    ASSERT_EQ(Reduce(result, *app.mask), 1);
+    int worst = 0, rim = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const int shown = pane->fitMask.Pixel(y, x)[0], wanted = result.Pixel(y, x)[0];
+            worst = std::max(worst, std::abs(shown - wanted));
+            rim += shown > 0 && shown < 255;
+        }
+    EXPECT_LE(worst, 8) << "the preview's coverage against the result's, reduced";
+    EXPECT_GT(rim, 300) << "the outline is soft, as the reduced result's is";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <cstdio>
 
 #include "editor/about_box.h"
@@ -18,6 +20,7 @@
 #include "editor/dialog_units.h"
 #include "editor/editor_dialog.h"
 #include "editor/glyphs.h"
+#include "editor/palette_box.h"
 #include "editor/preview_pane.h"
 #include "editor/progress_window.h"
 #include "editor/setting_dialog.h"
@@ -230,7 +233,8 @@ int main(int argc, char** argv) {
             }();
             dialog.StylePalette().UserSelect(gold);
             const int before = dialog.PreviewsRendered();
-            while (dialog.PreviewsRendered() == before)
+            auto* styleBox = static_cast<PaletteBox*>(FindControl(&dialog, 1702));
+            while (dialog.PreviewsRendered() == before || styleBox->PicturesMissing() > 0)
                 QCoreApplication::processEvents();
             const char* names[] = {"shape", "material", "texture", "environment", "lighting"};
             for (int page = 0; page < 5; ++page) {
@@ -240,6 +244,29 @@ int main(int argc, char** argv) {
                     std::string("editor-") + std::to_string(page + 1) + "-" + names[page] + ".png";
                 Save(dialog, name.c_str());
             }
+            // The Shape page with the tooltip of the Bevel slider (the longest description) over it, as
+            // the pointer resting on the slider shows it.
+            {
+                dialog.Tabs().ShowPage(0);
+                QWidget* bevel = FindControl(&dialog, 2001);
+                const QPoint at = bevel->mapToGlobal(QPoint(bevel->width() / 2, bevel->height()));
+                QToolTip::showText(at, bevel->toolTip(), bevel);
+                QCoreApplication::processEvents();
+                QPixmap picture = dialog.grab();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible()) {
+                        QPainter painter(&picture);
+                        painter.drawPixmap(w->pos() - dialog.mapToGlobal(QPoint(0, 0)), w->grab());
+                    }
+                QToolTip::hideText();
+                const QString path = QDir(g_folder).filePath(QStringLiteral("editor-tooltip.png"));
+                if (!picture.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            }
+            // The style palette's first list, the Style folder by name, each style with its picture.
+            styleBox->showPopup();
+            QCoreApplication::processEvents();
+            Save(*styleBox->view()->window(), "editor-styles.png");
+            styleBox->hidePopup();
             // The three drawn controls close up at twice the scale, the colour picker in both modes.
             dialog.Tabs().ShowPage(0);
             SaveScaled(dialog.Profile(), "control-bevel-profile-2x.png");
@@ -294,7 +321,7 @@ int main(int argc, char** argv) {
             // A shipped theme fills the three palettes with one family of styles and their pictures.
             dialog.LoadFile(QString::fromStdString(editorRun.styleFolder + "/Metals.ass"));
             const int loaded = dialog.PreviewsRendered();
-            while (dialog.PreviewsRendered() == loaded)
+            while (dialog.PreviewsRendered() == loaded || styleBox->PicturesMissing() > 0)
                 QCoreApplication::processEvents();
             dialog.Tabs().ShowPage(3);
             QCoreApplication::processEvents();

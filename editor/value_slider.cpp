@@ -175,6 +175,15 @@ int32_t ValueField::ParseNumber(const QString& text) {
 }
 
 void ValueField::keyPressEvent(QKeyEvent* e) {
+    // Enter commits the number and stays in the field: the value is taken, the text shows what was
+    // taken, and the key goes no further (the dialog would take it as OK and close).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        TakeNumber(ParseNumber(text()));
+        FitTextToRange();
+        selectAll();
+        e->accept();
+        return;
+    }
     const QString text = e->text();
     // Printable characters other than digits and the minus sign are discarded; keys without text
     // (arrows, deletion, shortcuts) and control characters pass.
@@ -207,6 +216,10 @@ void ValueField::focusInEvent(QFocusEvent* e) {
 
 void ValueField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    FitTextToRange();
+}
+
+void ValueField::FitTextToRange() {
     if (text().isEmpty()) {
         setText(QStringLiteral("0"));
         return;

@@ -33,6 +33,8 @@ class ValueSlider : public QWidget {
     QObject* Dialog() const;
 
     int32_t Value() const { return value_ ? *value_ : 0; }
+    // The integer the slider is bound to; nullptr before Init.
+    const int32_t* Bound() const { return value_; }
     int32_t MinValue() const { return minValue_; }
     int32_t MaxValue() const { return maxValue_; }
     int FieldId() const { return fieldId_; }
@@ -71,7 +73,8 @@ class ValueSlider : public QWidget {
 };
 
 // The numeric field beside a slider: digits, the minus sign and control keys only; every key release
-// hands the number to the slider, and leaving the field puts the text back inside the range.
+// hands the number to the slider, and leaving the field puts the text back inside the range. Enter does
+// the same and stays in the field.
 class ValueField : public QLineEdit {
   public:
     explicit ValueField(QWidget* parent = nullptr);
@@ -90,10 +93,13 @@ class ValueField : public QLineEdit {
 
     // What a key release does with the number typed; the slider takes it by default.
     virtual void TakeNumber(int32_t v);
-    // The range the text is put back into when the field loses the focus.
+    // The range the text is put back into when the field loses the focus or Enter is pressed.
     virtual void TextRange(int32_t& lo, int32_t& hi) const;
 
   private:
+    // An empty text becomes "0", a number outside the range its nearer end.
+    void FitTextToRange();
+
     ValueSlider* slider_ = nullptr;
 };
 

@@ -178,6 +178,79 @@ int Resample(IMAGE& destination, IMAGE& source, const Rect* destinationRect, con
     return 1;
 }
 
+namespace {
+
+// How the source pixels of one axis share themselves out over the destination pixels. On an axis of
+// `from` source and `to` destination pixels (to <= from), source pixel i covers [i * to, (i + 1) * to)
+// and destination pixel k covers [k * from, (k + 1) * from): each source pixel falls into one
+// destination pixel or is split between two neighbours, and every destination pixel gathers `from`.
+struct AxisShare {
+    int first = 0;        // the destination pixel the source pixel starts in
+    uint32_t weight = 0;  // its part there; the rest (to - weight) goes to first + 1
+};
+
+std::vector<AxisShare> ShareAxis(int from, int to) {
+    std::vector<AxisShare> shares(static_cast<std::size_t>(from));
+    for (int i = 0; i < from; ++i) {
+        const int64_t begin = int64_t(i) * to, end = begin + to;
+        const int first = static_cast<int>(begin / from);
+        const int64_t boundary = int64_t(first + 1) * from;
+        shares[i] = {first, static_cast<uint32_t>(end <= boundary ? to : boundary - begin)};
+    }
+    return shares;
+}
+
+}  // namespace
+
+int Reduce(IMAGE& destination, IMAGE& source) {
+    if (!destination.HasContent() || !source.HasContent() || destination.Depth() != source.Depth() ||
+        destination.Depth() < 8)
+        return 0;
+    const int dw = destination.Width(), dh = destination.Height(), sw = source.Width(), sh = source.Height();
+    if (dw > sw || dh > sh || (dw == sw && dh == sh)) return Resample(destination, source, nullptr, nullptr);
+    const int depth = destination.Depth();
+    if (depth != 8 && depth != 24) return 0;
+    const int bpp = depth / 8, n = dw * bpp;
+    const std::vector<AxisShare> columns = ShareAxis(sw, dw), rows = ShareAxis(sh, dh);
+    // One source row gathered per destination column (at most 255 * sw each), then the rows gathered
+    // into the destination rows they fall in: the current one and the next.
+    std::vector<uint32_t> across(static_cast<std::size_t>(n));
+    std::vector<uint64_t> current(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n));
+    const uint64_t total = uint64_t(sw) * uint64_t(sh);
+    int row = 0;
+    auto emit = [&] {
+        uint8_t* out = destination.Pixel(row, 0);
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<uint8_t>((current[i] + total / 2) / total);
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        ++row;
+    };
+    for (int y = 0; y < sh; ++y) {
+        while (rows[y].first > row)
+            emit();
+        std::fill(across.begin(), across.end(), 0);
+        const uint8_t* in = source.Pixel(y, 0);
+        for (int x = 0; x < sw; ++x) {
+            const AxisShare& c = columns[x];
+            const uint32_t rest = uint32_t(dw) - c.weight;
+            for (int k = 0; k < bpp; ++k) {
+                const uint32_t v = in[x * bpp + k];
+                across[c.first * bpp + k] += v * c.weight;
+                if (rest) across[(c.first + 1) * bpp + k] += v * rest;
+            }
+        }
+        const uint64_t here = rows[y].weight, there = uint64_t(dh) - here;
+        for (int i = 0; i < n; ++i) {
+            current[i] += across[i] * here;
+            if (there) next[i] += across[i] * there;
+        }
+    }
+    while (row < dh)
+        emit();
+    return 1;
+}
+
 void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method, int parameter) {
     if (!image.HasContent() || width <= 0 || height <= 0) return;
     const int oldWidth = image.Width(), oldHeight = image.Height();

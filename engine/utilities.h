@@ -24,6 +24,14 @@ void CopyRect(IMAGE& destination, IMAGE& source, const Rect* destinationRect, co
 int Resample(IMAGE& destination, IMAGE& source, const Rect* destinationRect, const Rect* sourceRect,
              int method = 0, int parameter = 0);
 
+// Area-averaging reduction of the whole source onto the whole destination, for 8- and 24-bit images:
+// every destination pixel is the mean of the source area it covers (partly covered source pixels by
+// the part they cover), rounded to the nearest value, so that edges, thin lines and fine texture keep
+// their weight instead of being picked or dropped. A destination larger than the source in either
+// direction is resampled as Resample does; equal sizes are copied. Returns 1 when done, 0 when refused
+// (as Resample refuses).
+int Reduce(IMAGE& destination, IMAGE& source);
+
 // Re-creates `image` at width x height (same depth) with its content resampled, and scales `rect` with
 // it. Does nothing for an image without content, a size that is not positive or an unchanged size.
 void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method = 0, int parameter = 0);

@@ -208,6 +208,68 @@ TEST(UtilitiesResample, Refused) {
     EXPECT_EQ(Resample(destination, source, nullptr, nullptr), 0);  // only 8 and 24 bits are scaled
 }
 
+TEST(UtilitiesReduce, EveryPixelIsTheMeanOfTheAreaItCovers) {
+    const ResampleCase cases[] = {
+        {"2x2 blocks", 8, {{0, 4, 10, 20}, {8, 4, 30, 40}}, 2, 1, {}, {{4, 25}}},
+        // 3 to 2: the middle pixel is split half and half; (10 + 20 / 2) / 1.5 and (20 / 2 + 40) / 1.5.
+        {"a pixel split between two", 8, {{10, 20, 40}}, 2, 1, {}, {{13, 33}}},
+        // A one-pixel line keeps a third of its weight where sampling would keep all or none of it.
+        {"a thin line is not dropped", 8, {{0, 255, 0, 0, 0, 0}}, 2, 1, {}, {{85, 0}}},
+        {"rounded to nearest", 8, {{1, 2}}, 1, 1, {}, {{2}}},
+        {"24-bit channels apart", 24, {{10, 20, 30, 30, 40, 50}}, 1, 1, {}, {{20, 30, 40}}},
+        {"one direction only", 8, {{1, 3}, {5, 7}}, 2, 1, {}, {{3, 5}}},
+        {"equal sizes copy", 8, {{1, 2}, {3, 4}}, 2, 2, {}, {{1, 2}, {3, 4}}},
+        {"a larger destination is resampled", 8, {{1, 2}}, 4, 1, {}, {{1, 1, 2, 2}}},
+    };
+    for (const ResampleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IMAGE source, destination;
+        Fill(source, c.depth, c.source);
+        destination.Create(c.width, c.height, c.depth);
+        EXPECT_EQ(Reduce(destination, source), 1);
+        EXPECT_EQ(Read(destination), c.expected);
+    }
+}
+
+TEST(UtilitiesReduce, KeepsTheMeanOfAnyPictureAndItsRowOrder) {
+    // 97 x 61 random bytes onto 13 x 7 (no common factor): the destination's mean is the source's, and
+    // a source whose top half is white stays white on top.
+    std::mt19937 random(7);
+    Bytes rows(61, std::vector<int>(97));
+    long sourceSum = 0;
+    for (auto& row : rows)
+        for (int& v : row)
+            sourceSum += v = int(random() % 256);
+    IMAGE source, destination;
+    Fill(source, 8, rows);
+    destination.Create(13, 7, 8);
+    ASSERT_EQ(Reduce(destination, source), 1);
+    long destinationSum = 0;
+    for (const auto& row : Read(destination))
+        for (int v : row)
+            destinationSum += v;
+    EXPECT_NEAR(double(destinationSum) / (13 * 7), double(sourceSum) / (97 * 61), 0.5);
+
+    for (int y = 0; y < 61; ++y)
+        for (int& v : rows[y])
+            v = y >= 31 ? 255 : 0;  // destination row 6 gathers rows 52.3 .. 61, row 0 rows 0 .. 8.7
+    Fill(source, 8, rows);
+    ASSERT_EQ(Reduce(destination, source), 1);
+    EXPECT_EQ(Read(destination)[6], std::vector<int>(13, 255));
+    EXPECT_EQ(Read(destination)[0], std::vector<int>(13, 0));
+}
+
+TEST(UtilitiesReduce, RefusesWhatResampleRefuses) {
+    IMAGE source, destination, empty;
+    Fill(source, 8, {{1, 2}});
+    destination.Create(1, 1, 24);
+    EXPECT_EQ(Reduce(destination, source), 0);
+    EXPECT_EQ(Reduce(destination, empty), 0);
+    Fill(source, 32, {{1, 2, 3, 4, 5, 6, 7, 8}});
+    destination.Create(1, 1, 32);
+    EXPECT_EQ(Reduce(destination, source), 0);
+}
+
 TEST(UtilitiesResizeImage, ResamplesAndScalesTheRectangle) {
     IMAGE image;
     Fill(image, 8, {{1, 2}, {3, 4}});

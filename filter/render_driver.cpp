@@ -26,6 +26,26 @@ void ResolveInFolder(char (&path)[kPathBufferSize], const std::string& folder) {
     std::memcpy(path, joined.data(), joined.size());
 }
 
+// A rectangle of full-size coordinates on a reduced destination, rounded outwards and clamped: every
+// destination pixel that any part of the rectangle falls in belongs to it. The whole-image preview's
+// pixels average the source area they cover, so a pixel the object only touches still shows part of it.
+Rect ScaleOutwards(const Rect& rect, int destinationWidth, int destinationHeight, int fullWidth,
+                   int fullHeight) {
+    auto down = [](int32_t v, int destination, int full) {
+        return full > 0 ? static_cast<int32_t>(int64_t(v) * destination / full) : v;
+    };
+    auto up = [](int32_t v, int destination, int full) {
+        return full > 0 ? static_cast<int32_t>((int64_t(v) * destination + full - 1) / full) : v;
+    };
+    Rect scaled{down(rect.x0, destinationWidth, fullWidth), down(rect.y0, destinationHeight, fullHeight),
+                up(rect.x1, destinationWidth, fullWidth), up(rect.y1, destinationHeight, fullHeight)};
+    scaled.x0 = std::clamp(scaled.x0, 0, destinationWidth);
+    scaled.x1 = std::clamp(scaled.x1, 0, destinationWidth);
+    scaled.y0 = std::clamp(scaled.y0, 0, destinationHeight);
+    scaled.y1 = std::clamp(scaled.y1, 0, destinationHeight);
+    return scaled;
+}
+
 // Shrinks a cached image for a smaller preview to the largest size of its own aspect ratio that fits.
 void FitToDestination(IMAGE& image, const IMAGE& destination) {
     const int w = image.Width(), h = image.Height();
@@ -36,7 +56,17 @@ void FitToDestination(IMAGE& image, const IMAGE& destination) {
         newHeight = std::max<int>(1, static_cast<int>(int64_t(h) * dw / w));
     else
         newWidth = std::max<int>(1, static_cast<int>(int64_t(w) * dh / h));
-    ResizeImage(image, newWidth, newHeight, nullptr);
+    // Averaged, not sampled: the reduced preview shows the texture's mean colour at each pixel, as the
+    // full-size result does when it is looked at reduced.
+    if (image.Depth() != 8 && image.Depth() != 24) {
+        ResizeImage(image, newWidth, newHeight, nullptr);
+        return;
+    }
+    IMAGE reduced(image.StorageMode());
+    reduced.Create(newWidth, newHeight, image.Depth());
+    std::memcpy(reduced.Palette(), image.Palette(), std::size_t(image.PaletteBytes()));
+    Reduce(reduced, image);
+    image.CopyFrom(reduced);
 }
 
 // The texture or environment image for one render: from the cache when a preview asks for the path it
@@ -170,8 +200,9 @@ RenderRequest BuildRequest(Application& app, IMAGE& colour, IMAGE& mask, const R
                                  r.environmentChanged);
 
     const Rect& box = app.objectBox;
-    const Rect work = ScaleToDestination({box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}, width, height,
-                                         fullWidth, fullHeight);
+    const Rect around{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
+    const Rect work = fitted ? ScaleOutwards(around, width, height, fullWidth, fullHeight)
+                             : ScaleToDestination(around, width, height, fullWidth, fullHeight);
     r.workX0 = work.x0;
     r.workY0 = work.y0;
     r.workX1 = work.x1;

@@ -223,10 +223,12 @@ TEST_F(Driver, PreviewScalesTheWorkRectangleAndFixedSize) {
     EXPECT_EQ(r.preview, 1);
     EXPECT_EQ(r.sizeValue, 50);
     EXPECT_EQ(r.diagonal, 50);
-    EXPECT_EQ(r.workX0, 24);  // (100 - 1) * 400 / 1600
-    EXPECT_EQ(r.workY0, 4);   // (20 - 1) * 25 / 100
-    EXPECT_EQ(r.workX1, 375);
-    EXPECT_EQ(r.workY1, 20);
+    // Rounded outwards: the reduced picture's pixels average what they cover, so the pixel that the
+    // box's last column falls in (1500 * 400 / 1600 = 375) must be rendered too.
+    EXPECT_EQ(r.workX0, 24);   // (100 - 1) * 400 / 1600, rounded down
+    EXPECT_EQ(r.workY0, 4);    // (20 - 1) * 25 / 100, rounded down
+    EXPECT_EQ(r.workX1, 376);  // (1500 + 1) * 400 / 1600 = 375.25, rounded up
+    EXPECT_EQ(r.workY1, 21);   // (80 + 1) * 25 / 100 = 20.25, rounded up
     EXPECT_EQ(r.updateX1, 400);
 
     const Rect region{0, 0, 800, 100};

@@ -63,6 +63,13 @@ const StyleField* FindFieldByCode(uint32_t code) {
     return nullptr;
 }
 
+const StyleField* FindFieldAt(const StyleParameters& style, const int32_t* slot) {
+    if (!slot) return nullptr;
+    for (const StyleField& field : kStyleFields)
+        if (IntegerSlot(field, style) == slot) return &field;
+    return nullptr;
+}
+
 int32_t GetInteger(const StyleField& field, const StyleParameters& style) {
     const int32_t* slot = IntegerSlot(field, style);
     return slot ? *slot : 0;

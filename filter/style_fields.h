@@ -264,6 +264,8 @@ std::span<const StyleField* const, kScriptKeyCount> ScriptKeys();
 // Lookups: nullptr when nothing matches. Names match exactly as written ("Height", "PathTexture").
 const StyleField* FindFieldByName(std::string_view name);
 const StyleField* FindFieldByCode(uint32_t code);
+// The integer field that `slot` is in `style` (a control bound to it edits that field); nullptr for none.
+const StyleField* FindFieldAt(const StyleParameters& style, const int32_t* slot);
 
 // The integer a field holds (0 for a path field) and its replacement (ignored for a path field).
 int32_t GetInteger(const StyleField& field, const StyleParameters& style);

@@ -23,6 +23,9 @@ struct StyleParameters {
     // The style palette's item this style came from; empty when it matches none. Undo snapshots carry
     // it so that undo re-selects the item.
     char PathCurrentStyle[kPathBufferSize] = {};
+    // The style file these values were last loaded from (the editor's status line names it), whether or
+    // not they were changed since; empty when none was. Undo snapshots carry it with the values.
+    char PathLoadedStyle[kPathBufferSize] = {};
 
     // Shape group.
     int32_t Length = 0;
@@ -93,5 +96,5 @@ struct StyleParameters {
 };
 
 // A record with every field at its default: the style of an empty style file, with the system group at
-// the settings' defaults. The work folder and the current style path stay empty.
+// the settings' defaults. The work folder and the current and loaded style paths stay empty.
 StyleParameters DefaultStyleParameters();

@@ -21,6 +21,7 @@
 #include "host/progress_bar.h"
 #include "host/style_descriptor.h"
 #include "host/style_library.h"
+#include "library/settings.h"
 #include "library/style_file.h"
 #include "platform/display.h"
 #include "platform/paths.h"
@@ -199,8 +200,12 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     BeginPhase(RunPhase::Shading);
     HostSession session(module.EntryPoint());
     session.SetPicture(&picture);
-    // The editor opens from the filter's last-state file: a style given for it goes there first.
-    if (editing && !line.style.empty() && !SaveStyleFile(StateFilePath(moduleFolder), used))
+    // The editor opens from the filter's last-state file: a style given for it goes there first, with
+    // its file, which the editor names (and chooses in its style palette unless --set or --replay
+    // changed the values).
+    if (editing && !line.style.empty() &&
+        !WriteStartingStyle(StateFilePath(moduleFolder), used, sources.styleFile,
+                            line.settings.empty() && line.replay.empty()))
         diagnostics.Warn("the editor cannot start from " + line.style,
                          "the filter's last-state file cannot be written; it opens on its last style");
     if (!session.SetDescriptor(StyleDescriptor(used), editing ? kPiPlayDisplay : kPiPlaySilent)) {

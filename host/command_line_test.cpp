@@ -267,6 +267,7 @@ TEST_F(CommandLine, EveryCaseEndsAsTheTableSays) {
         // Help and listings.
         {"usage", "--help", 0, "shaderhost COMMAND --help shows a command's options and examples",
          Output::None},
+        {"usage names the help page", "--help", 0, "and its --set key: {bin}/Shader.html\n", Output::None},
         {"apply --help", "apply --help", 0, "  shaderhost apply --style Gold --set Height=40", Output::None},
         {"edit --help", "edit --help", 0, "Opens the filter's editor dialog over INPUT", Output::None},
         {"info --help", "info --help", 0, "usage: shaderhost info [--plugin PATH]", Output::None},

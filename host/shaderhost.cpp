@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
                       std::strcmp(argv[1], "help") == 0)) {
         std::fputs(Usage(), stdout);
+        std::printf("The help page, with every control of the editor and its --set key: %s\n",
+                    platform::JoinPath(ProgramFolder(), "Shader.html").c_str());
         return kExitDone;
     }
     if (argc == 3 && std::strcmp(argv[1], "help") == 0) {

@@ -360,5 +360,14 @@ std::vector<std::string> PaletteList::FolderFiles() const {
         if (!palette::Storable(platform::JoinPath(folder_, name))) continue;
         names.push_back(name);
     }
+    // By name, letters in any case, so that a listed folder reads as its files do in a file manager
+    // (the file system's own order is that of their creation or of a hash).
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    std::sort(names.begin(), names.end(), [&fold](const std::string& a, const std::string& b) {
+        const auto less = [&fold](char x, char y) { return fold(x) < fold(y); };
+        if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+        if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+        return a < b;
+    });
     return names;
 }

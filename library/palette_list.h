@@ -82,6 +82,9 @@ class PaletteList {
     virtual std::string GetPath(int i) const;
     // The part of the path after its last separator; empty outside minCount..count-1.
     virtual std::string GetFileName(int i) const;
+    // Index of the item (not a fixed entry) with this path, letters compared without regard to case;
+    // -1 when none has it.
+    int IndexOf(const std::string& path) const { return path.empty() ? -1 : FindPath(path, minCount_); }
     // The none text for an empty entry; else the file name without its last extension, with " " and the
     // invalid text for a missing file.
     virtual std::string GetItemText(int i) const;
@@ -140,7 +143,7 @@ class PaletteList {
     // The text the list box shows for item i.
     virtual std::string MakeListText(int i) const { return GetItemText(i); }
     void RefreshTexts();
-    // The files of the palette's folder that it lists, in the file system's order.
+    // The files of the palette's folder that it lists, by name (letters in any case).
     virtual bool Lists(const std::string& name) const;
     std::vector<std::string> FolderFiles() const;
 

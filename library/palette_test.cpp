@@ -130,7 +130,7 @@ class PaletteTest : public testing::Test {
 };
 
 TEST_F(PaletteTest, StylePaletteListsItsFolderWhenNoListIsStored) {
-    for (const char* name : {"a.as", "B.AS", "c.txt", "d.ass", "e"})
+    for (const char* name : {"Stone.as", "a.as", "c.txt", "Gold.as", "B.AS", "d.ass", "e"})
         WriteText(styleDir_ + "/" + name, "");
     fs::create_directories(styleDir_ + "/folder.as");
 
@@ -141,23 +141,22 @@ TEST_F(PaletteTest, StylePaletteListsItsFolderWhenNoListIsStored) {
         PaletteList palette;
         InitStyle(palette);
         palette.Load(settings_, true);
-        std::vector<std::string> paths = Paths(palette);
-        std::sort(paths.begin(), paths.end());
-        EXPECT_EQ(paths, (std::vector<std::string>{styleDir_ + "/B.AS", styleDir_ + "/a.as"}));
+        // By name, letters in any case, whatever order the file system keeps.
+        EXPECT_EQ(Paths(palette),
+                  (std::vector<std::string>{styleDir_ + "/a.as", styleDir_ + "/B.AS", styleDir_ + "/Gold.as",
+                                            styleDir_ + "/Stone.as"}));
         EXPECT_EQ(palette.State(0), kItemExists);
-        EXPECT_EQ(palette.State(1), kItemExists);
+        EXPECT_EQ(palette.State(3), kItemExists);
         EXPECT_EQ(palette.Current(), -1);
-        EXPECT_EQ(palette.ListText(0), palette.GetItemText(0));
-        EXPECT_TRUE(palette.ListText(0) == "a" || palette.ListText(0) == "B");
+        EXPECT_EQ(palette.ListText(0), "a");
         EXPECT_TRUE(host_.log.empty());
     }
 
-    // The listing stops at the capacity.
+    // The listing stops at the capacity, with the first names.
     PaletteList small;
     InitStyle(small, 2);
-    WriteText(styleDir_ + "/f.as", "");
     small.Load(settings_, false);
-    EXPECT_EQ(small.Count(), 2);
+    EXPECT_EQ(Paths(small), (std::vector<std::string>{styleDir_ + "/a.as", styleDir_ + "/B.AS"}));
 }
 
 TEST_F(PaletteTest, StylePaletteReadsAStoredListWithStates) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "filter/style_fields.h"
 #include "library/palette_list.h"
@@ -15,9 +16,21 @@ namespace {
 constexpr const char* kLockSections[5] = {"MODEL", "MATERIAL", "TEXTURE", "FOREGROUND", "LIGHT"};
 
 // A path read from the file keeps at most 254 bytes, like every path buffer of the record.
+constexpr std::size_t kMaxStoredPath = 254;
 std::string StoredPath(std::string path) {
-    if (path.size() > 254) path.resize(254);
+    if (path.size() > kMaxStoredPath) path.resize(kMaxStoredPath);
     return path;
+}
+
+// Which style the file's values are: the style palette's item they are unchanged (empty when none), and
+// the style file they were last loaded from.
+constexpr const char* kStyleSection = "STYLE";
+constexpr const char* kCurrentStyleKey = "CurrentStyle";
+constexpr const char* kLoadedStyleKey = "LoadedStyle";
+
+// A path with a line break in it cannot be written without breaking the file: it is written empty.
+std::string QuotedOnOneLine(const std::string& path) {
+    return platform::Quoted(platform::OnOneLine(path) ? path : std::string());
 }
 
 }  // namespace
@@ -40,7 +53,21 @@ void ReadSettings(const std::string& file, const std::string& picturesFolder, St
     if (style.SaveLock == 1)
         for (int p = 0; p < 5; ++p)
             s.Lock[p] = doc.GetInt(kLockSections[p], "Lock", 0);
-    if (palettes.style) palettes.style->Load(file, false);
+    std::string chosen;
+    if (PaletteList* styles = palettes.style) {
+        styles->Load(file, false);
+        // A file that says which style its values are (the editor's own, or one a program filled for the
+        // editor to start from) has the style palette choose that style's item, none when it is not
+        // listed; an older file keeps the stored choice.
+        if (doc.HasKey(kStyleSection, kCurrentStyleKey))
+            styles->Select(styles->IndexOf(doc.GetString(kStyleSection, kCurrentStyleKey, "")), false);
+        chosen = styles->GetPath(styles->Current());
+    }
+    // Cut, the path would name another file: a longer one is not kept.
+    std::string loaded = doc.GetString(kStyleSection, kLoadedStyleKey, chosen);
+    if (loaded.size() > kMaxStoredPath) loaded.clear();
+    std::memset(style.PathLoadedStyle, 0, sizeof style.PathLoadedStyle);
+    std::memcpy(style.PathLoadedStyle, loaded.data(), loaded.size());
     if (palettes.texture) palettes.texture->Load(file, false);
     if (palettes.environment) palettes.environment->Load(file, false);
     s.ColorMode = doc.GetInt("MATERIAL", "ColorMode", 1);
@@ -92,6 +119,9 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     if (palettes.environment) ok = noted(palettes.environment->Save(file)) && ok;
 
     if (!noted(doc.LoadForUpdate(file))) return failed();
+    const std::string chosen = palettes.style ? palettes.style->GetPath(palettes.style->Current()) : "";
+    doc.SetString(kStyleSection, kCurrentStyleKey, QuotedOnOneLine(chosen));
+    doc.SetString(kStyleSection, kLoadedStyleKey, QuotedOnOneLine(style.PathLoadedStyle));
     doc.SetString("MATERIAL", "ColorMode", std::to_string(s.ColorMode));
     doc.SetString("LIGHT", "Channel", std::to_string(s.Channel));
     doc.SetString("FILE", "PATHUSER", platform::Quoted(s.PathUser));
@@ -106,6 +136,18 @@ bool WriteSettings(const std::string& file, const StyleParameters& style, const 
     ok = noted(doc.Save(file)) && ok;
     ok = noted(SaveStyleFile(file, style)) && ok;
     return ok || failed();
+}
+
+bool WriteStartingStyle(const std::string& file, const StyleParameters& style, const std::string& stylePath,
+                        bool unchanged) {
+    std::error_code failed;
+    std::string path = stylePath.empty() ? stylePath : std::filesystem::absolute(stylePath, failed).string();
+    if (failed || path.size() > kMaxStoredPath) path.clear();
+    platform::ProfileDocument doc;
+    if (!doc.LoadForUpdate(file)) return false;
+    doc.SetString(kStyleSection, kCurrentStyleKey, QuotedOnOneLine(unchanged ? path : std::string()));
+    doc.SetString(kStyleSection, kLoadedStyleKey, QuotedOnOneLine(path));
+    return doc.Save(file) && SaveStyleFile(file, style);
 }
 
 bool IsSettingsKeyInStyleSection(const std::string& section, const std::string& key) {

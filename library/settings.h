@@ -34,14 +34,24 @@ struct SettingsPalettes {
 
 // Reads the settings of `file` into the system group of `style` and into `settings`; a missing file
 // or key gives the defaults, the work folder defaulting to `picturesFolder`. Palettes load their lists
-// without taking a selection. The style itself is loaded separately (LoadStyleFile).
+// without taking a selection; the style palette then chooses the item the file's values are, when the
+// file says so, and `style` takes the path of the style file they were loaded from (by default the
+// chosen item's). The style itself is loaded separately (LoadStyleFile).
 void ReadSettings(const std::string& file, const std::string& picturesFolder, StyleParameters& style,
                   EditorSettings& settings, const SettingsPalettes& palettes = {});
 
 // Writes the settings in their order, the locks only when the lock state is to be saved, the palette
-// lists, the editor's remembered state and then the style. Keys of the file that are not written stay.
+// lists, which style the values are (the style palette's choice and the loaded style path), the editor's
+// remembered state and then the style. Keys of the file that are not written stay.
 bool WriteSettings(const std::string& file, const StyleParameters& style, const EditorSettings& settings,
                    const SettingsPalettes& palettes = {});
+
+// Fills `file` for an editor to start from `style`, the values of the style file `stylePath` (made
+// absolute; empty for none): the style itself, and which style it is, so that the editor's status line
+// names that file and, when `unchanged` (the values are the file's as they are), its style palette
+// chooses the file's item. Every other key stays. False when the file could not be read or written.
+bool WriteStartingStyle(const std::string& file, const StyleParameters& style, const std::string& stylePath,
+                        bool unchanged);
 
 // True for the keys the settings file keeps in the style sections beside the style itself: each
 // panel's "Lock", MATERIAL "ColorMode" and LIGHT "Channel" (a style file read from the settings file

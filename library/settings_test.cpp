@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -108,6 +109,29 @@ TEST_F(Settings, PaletteListsTravelWithTheSettings) {
     const std::string text = ReadFile(file_);
     EXPECT_LT(text.find("RestoreWork="), text.find("[STYLE]\r\nNumItem=2\r\n"));
     EXPECT_LT(text.find("[STYLE]"), text.find("[FILE]"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a program leaves for the editor to start from: the style, and its file named whole.
+TEST_F(Settings, AStartingStyleNamesItsFileWholeAndKeepsTheOtherKeys) {
+    std::ofstream(file_, std::ios::binary) << "[WINDOW]\r\nPosX=40\r\n";
+    StyleParameters style = DefaultStyleParameters();
+    style.Height = 12;
+    const std::string here = std::filesystem::current_path().string();
+    ASSERT_TRUE(WriteStartingStyle(file_, style, "Mine.as", false));
+    StyleParameters back = DefaultStyleParameters();
+    EditorSettings r;
+    ReadSettings(file_, "/pictures", back, r);
+    StyleFileClient none;
+    ASSERT_TRUE(LoadStyleFile(file_, back, file_, none));
+    EXPECT_EQ(back.Height, 12);
+    EXPECT_STREQ(back.PathLoadedStyle, (here + "/Mine.as").c_str()) << "relative to the current folder";
+    EXPECT_EQ(r.PosX, 40);
+    EXPECT_NE(ReadFile(file_).find("CurrentStyle=\"\""), std::string::npos)
+        << "changed values choose nothing";
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::s
         }
     }
     if (!isSettings) {
+        // The record remembers where its values came from; a path too long to keep whole is not kept
+        // cut, which would name another file.
+        std::memset(style.PathLoadedStyle, 0, sizeof style.PathLoadedStyle);
+        if (path.size() < sizeof style.PathLoadedStyle)
+            std::memcpy(style.PathLoadedStyle, path.data(), path.size());
         std::string name(platform::FileNamePart(path));
         if (name.size() > 255) name.resize(255);
         client.SetCurrentStyleName(name);

@@ -22,7 +22,8 @@ class StyleFileClient {
 };
 
 // Reads `path` into `style`. A missing file other than the last-state file `settingsFile` is
-// reported and leaves the record untouched (false). Missing keys take their defaults.
+// reported and leaves the record untouched (false). Missing keys take their defaults. A style file
+// (not the last-state file) becomes the record's loaded style path and the client's style name.
 bool LoadStyleFile(const std::string& path, StyleParameters& style, const std::string& settingsFile,
                    StyleFileClient& client);
 // Writes every style key into `path`, keeping all other lines of an existing file. False when the

@@ -48,7 +48,8 @@ TEST_F(StyleFile, DefaultsFromAFileWithOnlyTheSystemSection) {
     ASSERT_TRUE(LoadStyleFile(path, style, settings_, editor));
     StyleParameters expected = DefaultStyleParameters();
     expected.Version = 7;
-    EXPECT_TRUE(style == expected);
+    std::strcpy(expected.PathLoadedStyle, path.c_str());
+    EXPECT_TRUE(style == expected) << "the record also keeps where its values came from";
     EXPECT_EQ(editor.name, "Gold.as");
     EXPECT_EQ(editor.refreshed, 1);
 }
@@ -90,9 +91,11 @@ TEST_F(StyleFile, MissingFileIsReportedExceptTheSettingsFile) {
     EXPECT_EQ(style.Height, 42);
 
     // The settings file may be missing: every key takes its default and the name stays.
+    std::strcpy(style.PathLoadedStyle, "/styles/Stone.as");
     EXPECT_TRUE(LoadStyleFile(dir_ + "/SHADER.AS", style, settings_, editor));
     EXPECT_EQ(style.Height, 100);
     EXPECT_EQ(editor.name, "unchanged");
+    EXPECT_STREQ(style.PathLoadedStyle, "/styles/Stone.as");
     EXPECT_EQ(ui.shown.size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/help.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,16 +63,39 @@ std::string HelpPage(const std::string& helpFile) {
 }
 
 bool OpenHelp(const std::string& helpFile, int context) {
+    return OpenHelp(helpFile, context, nullptr);
+}
+
+bool OpenHelp(const std::string& helpFile, int context, int* failure) {
+    if (failure) *failure = -1;
     std::string page = HelpPage(helpFile);
     if (!IsFile(page) || !OnSearchPath("xdg-open")) return false;
     std::string uri = FileUri(page);
     if (context != 0) uri += "#context-" + std::to_string(context);
+    // The report: a pipe whose writing end the shell holds as descriptor 3 (the viewer itself never
+    // gets it, so the end of the pipe comes with xdg-open's, not with the browser's).
+    int ends[2] = {-1, -1};
+    if (failure && pipe2(ends, O_CLOEXEC) != 0) failure = nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (failure) posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
     // The shell starts the viewer in the background and ends at once, so the caller never waits for
     // the browser and leaves no child process behind.
-    const char* argv[] = {"sh", "-c", "xdg-open \"$1\" >/dev/null 2>&1 &", "sh", uri.c_str(), nullptr};
+    const char* script = failure ? "(xdg-open \"$1\" >/dev/null 2>&1 3>&- || printf x >&3) &"
+                                 : "xdg-open \"$1\" >/dev/null 2>&1 &";
+    const char* argv[] = {"sh", "-c", script, "sh", uri.c_str(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
+    const bool started =
+        posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure) {
+        close(ends[1]);
+        if (started)
+            *failure = ends[0];
+        else
+            close(ends[0]);
+    }
+    if (!started) return false;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -77,6 +78,28 @@ TEST_F(OpenHelp, FailsQuietlyWithoutPageOrViewer) {
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 0));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is printed";
+}
+
+// A viewer that reports a failure (xdg-open without a browser to hand the page to) is told through the
+// pipe; one that succeeds closes it without a word.
+TEST_F(OpenHelp, TellsWhenTheViewerFails) {
+    const auto outcome = [&](const char* exitStatus) {
+        std::ofstream(folder_ + "/bin/xdg-open") << "#!/bin/sh\nexit " << exitStatus << "\n";
+        int failure = -1;
+        EXPECT_TRUE(platform::OpenHelp(folder_ + "/my help/Shader.chm", 0, &failure));
+        EXPECT_GE(failure, 0);
+        std::string said;
+        char c;
+        while (read(failure, &c, 1) == 1)
+            said += c;
+        close(failure);
+        return said;
+    };
+    EXPECT_EQ(outcome("3"), "x");
+    EXPECT_EQ(outcome("0"), "");
+    int failure = 7;
+    EXPECT_FALSE(platform::OpenHelp(folder_ + "/Missing.chm", 0, &failure));
+    EXPECT_EQ(failure, -1) << "nothing started, nothing to watch";
 }
 
 }  // namespace
