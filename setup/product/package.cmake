@@ -10,8 +10,10 @@ set(products shader.8bf shaderhost Shader.html help-object.png help-shaded.png)
 foreach(name Installer UnInstaller InstallerLocal.so UnInstallerLocal.so Rastra.dl ${products})
     file(COPY ${BIN}/${name} DESTINATION ${OUT})
 endforeach()
+# The editor keeps its palettes' thumbnails beside the pictures where it may write: they are no part of
+# the product.
 foreach(folder Style Texture Foreground)
-    file(COPY ${BIN}/${folder} DESTINATION ${OUT})
+    file(COPY ${BIN}/${folder} DESTINATION ${OUT} PATTERN "Thumbnail*" EXCLUDE)
 endforeach()
 foreach(name Installer.txt UnInstaller.txt Installer.en.txt UnInstaller.en.txt License.txt License.en.txt)
     file(COPY ${SRC}/${name} DESTINATION ${OUT})
