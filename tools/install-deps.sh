@@ -21,8 +21,9 @@ BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libdeflate-de
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic libgimp2.0-dev gimp libgegl-dev gegl dpkg-dev file"
 DEB_PKGS="qt6-base-dev libgimp2.0-dev libgegl-dev dpkg-dev file lintian"
 BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
-# The programs bench/host_bench.sh compares against: only the bench goal installs them.
-PEER_PKGS="gmic gegl imagemagick"
+# The programs bench/host_bench.sh and bench/batch_bench.sh compare against: only the bench goal
+# installs them.
+PEER_PKGS="gmic gegl imagemagick parallel"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 RELEASE_PKGS="mmdebstrap python3"
 case "${1:-all}" in
