@@ -104,6 +104,25 @@ int64_t PixelCount(const HostPicture& picture) {
     return int64_t(picture.width) * picture.height;
 }
 
+// The size in the header of `path`, read by the image library's Info.
+bool HeaderSize(const std::string& libraryFolder, const std::string& path, int& width, int& height) {
+    const std::string library = platform::JoinPath(libraryFolder.empty() ? "." : libraryFolder, "Rastra.dl");
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    bool told = false;
+    if (auto info = reinterpret_cast<RastraInfoFn>(dlsym(handle, "Rastra_Info"))) {
+        RastraImageDesc picture{}, mask{};
+        RastraRecord record{};
+        record.picture = &picture;
+        record.mask = &mask;
+        told = info(path.c_str(), &record) == 0 && picture.width > 0 && picture.height > 0;
+        width = picture.width;
+        height = picture.height;
+    }
+    dlclose(handle);
+    return told;
+}
+
 }  // namespace
 
 bool ReadPicture(const std::string& libraryFolder, const std::string& path, HostPicture& picture,
@@ -294,19 +313,12 @@ std::string WhyNotWritable(const std::string& path, bool streams) {
 }
 
 bool PictureReadable(const std::string& libraryFolder, const std::string& path) {
-    const std::string library = platform::JoinPath(libraryFolder.empty() ? "." : libraryFolder, "Rastra.dl");
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    bool readable = false;
-    if (auto info = reinterpret_cast<RastraInfoFn>(dlsym(handle, "Rastra_Info"))) {
-        RastraImageDesc picture{}, mask{};
-        RastraRecord record{};
-        record.picture = &picture;
-        record.mask = &mask;
-        readable = info(path.c_str(), &record) == 0 && picture.width > 0 && picture.height > 0;
-    }
-    dlclose(handle);
-    return readable;
+    int width = 0, height = 0;
+    return HeaderSize(libraryFolder, path, width, height);
+}
+
+bool PictureSize(const std::string& libraryFolder, const std::string& path, int& width, int& height) {
+    return IsFile(path) && HeaderSize(libraryFolder, path, width, height);
 }
 
 int SampleBits(const std::string& path) {

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 bool enabled = false;
 bool shown = false;
+std::string lastBatchLine;
 int lastPercent = -1;
 RunPhase phase = RunPhase::Reading;
 RunPhase drawnPhase = RunPhase::Reading;
@@ -78,4 +81,48 @@ void EndProgressBar() {
     InterruptProgressBar();
     enabled = false;
     lastPercent = -1;
+    lastBatchLine.clear();
+}
+
+void LeaveProgressBar() {
+    enabled = false;
+    shown = false;
+    lastPercent = -1;
+}
+
+void EnableBatchProgressBar() {
+    enabled = isatty(STDERR_FILENO) != 0;
+    lastBatchLine.clear();
+}
+
+void ShowBatchProgress(const BatchProgress& p) {
+    if (!enabled) return;
+    const double fraction = p.fraction < 0 ? 0 : p.fraction > 1 ? 1 : p.fraction;
+    std::string bar(kBarWidth, '.');
+    bar.replace(0, std::size_t(fraction * kBarWidth), std::size_t(fraction * kBarWidth), '#');
+    char text[256];
+    std::snprintf(text, sizeof text, "[%s] %d/%d done", bar.c_str(), p.finished, p.total);
+    std::string line = text;
+    if (p.failed > 0) line += ", " + std::to_string(p.failed) + " failed";
+    if (p.skipped > 0) line += ", " + std::to_string(p.skipped) + " skipped";
+    if (p.rate > 0) {
+        std::snprintf(text, sizeof text, "  %.1f/s", p.rate);
+        line += text;
+    }
+    if (p.secondsLeft >= 0) line += "  " + ClockText(p.secondsLeft) + " left";
+    if (line == lastBatchLine && shown) return;
+    lastBatchLine = line;
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fflush(stderr);
+    shown = true;
+}
+
+std::string ClockText(double seconds) {
+    const long whole = std::lround(seconds < 0 ? 0 : seconds);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
 }
