@@ -20,6 +20,7 @@
 #include "platform/memory_map.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -297,6 +298,8 @@ std::string WhyNotWritable(const std::string& path, bool streams) {
     }
     // Tried for real, so that permissions, read-only disks and everything else are told as they are.
     const std::string probe = platform::JoinPath(folder, ".~" + std::to_string(getpid()) + ".probe");
+    // A program stopped right now leaves no probe behind.
+    const platform::RemovedOnInterrupt held(probe);
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         const int reason = errno;
