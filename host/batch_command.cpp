@@ -338,9 +338,7 @@ int ApplyBatch(const CommandLine& line, const PluginModule& module, const std::s
     if (toShade.empty()) {
         std::fprintf(stderr, "shaderhost: %snothing to shade: %s\n", shardText.c_str(),
                      items.empty() ? "no picture falls to this shard"
-                                   : ("all " + Plural(int(items.size()), "output is", "outputs are") +
-                                      " there (--overwrite shades them again)")
-                                         .c_str());
+                                   : "every output is there already (--overwrite shades them again)");
         return kExitDone;
     }
     if (const std::string why = PrepareFolder(line.outputFolder); !why.empty()) {
