@@ -120,9 +120,16 @@ void WorkerProgress(int32_t done, int32_t total) {
             status = kExitFailed;
             error = "out of memory";
         }
+        // A picture --strict stopped fails for the errors it made of warnings, told on its failure line.
+        const bool stopped = status != kExitDone && diagnostics.Status() != kExitDone;
+        if (stopped) error.clear();
         const std::string prefix = std::to_string(index) + " ";
-        for (const std::string& line : diagnostics.Lines())
-            Send(socket, "D " + prefix + line.substr(0, kMessageBytes / 2));
+        for (const std::string& line : diagnostics.Lines()) {
+            if (stopped && line.starts_with("error: "))
+                error += (error.empty() ? "" : "; ") + line.substr(7);
+            else
+                Send(socket, "D " + prefix + line.substr(0, kMessageBytes / 2));
+        }
         char numbers[128];
         std::snprintf(numbers, sizeof numbers, "%d %.6f %.6f %.6f ", status, times.decode, times.render,
                       times.encode);

@@ -444,7 +444,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     if (line.Batch()) {
         // The pictures and their outputs are checked when the batch is planned.
     } else if (files.size() != 2 && !styleOnly) {
-        error = line.command + " wants INPUT and OUTPUT";
+        error =
+            line.command + " wants INPUT and OUTPUT" +
+            (files.size() > 2 && line.command == "apply" ? " (several pictures: -o OUTDIR INPUT...)" : "");
         return false;
     }
     if (!styleOnly && !line.Batch()) {
