@@ -344,8 +344,9 @@ int ApplyBatch(const CommandLine& line, const PluginModule& module, const std::s
     }
     if (toShade.empty()) {
         std::fprintf(stderr, "shaderhost: %snothing to shade: %s\n", shardText.c_str(),
-                     items.empty() ? "no picture falls to this shard"
-                                   : "every output is there already (--overwrite shades them again)");
+                     request.inputs.empty() ? "the list names no pictures"
+                     : items.empty()        ? "no picture falls to this shard"
+                                     : "every output is there already (--overwrite shades them again)");
         return kExitDone;
     }
     if (const std::string why = PrepareFolder(line.outputFolder); !why.empty()) {
