@@ -555,7 +555,7 @@ int ApplyBatch(const CommandLine& line, const PluginModule& module, const std::s
     if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
     if (left > 0) summary += ", " + std::to_string(left) + " not shaded";
     char rate[96];
-    std::snprintf(rate, sizeof rate, " in %s (%.1f pictures a second)", ClockText(elapsed).c_str(),
+    std::snprintf(rate, sizeof rate, "; %s, %.1f pictures a second", ClockText(elapsed).c_str(),
                   elapsed > 0 ? shaded / elapsed : 0.0);
     summary += rate;
     if (line.timings) {

@@ -77,7 +77,7 @@ struct Case {
 TEST_F(Batch, EveryCaseEndsAsTheTableSays) {
     const std::string nul("\0", 1);
     const Case cases[] = {
-        {"several inputs", "apply -o {out} a.png b.png c.png", "", 0, "3 shaded in ", "a.png b.png c.png"},
+        {"several inputs", "apply -o {out} a.png b.png c.png", "", 0, "3 shaded; ", "a.png b.png c.png"},
         {"names from standard input, a line each", "apply -o {out} --from -", "b.png\r\nd.png\n\n", 0,
          "2 shaded", "b.png d.png"},
         {"names ending with NUL", "apply -o {out} --from - -0", "a.png" + nul + "e.png" + nul, 0, "2 shaded",

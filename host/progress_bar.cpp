@@ -1,7 +1,9 @@
 #include "host/progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -97,19 +99,28 @@ void EnableBatchProgressBar() {
 
 void ShowBatchProgress(const BatchProgress& p) {
     if (!enabled) return;
-    const double fraction = p.fraction < 0 ? 0 : p.fraction > 1 ? 1 : p.fraction;
-    std::string bar(kBarWidth, '.');
-    bar.replace(0, std::size_t(fraction * kBarWidth), std::size_t(fraction * kBarWidth), '#');
-    char text[256];
-    std::snprintf(text, sizeof text, "[%s] %d/%d done", bar.c_str(), p.finished, p.total);
-    std::string line = text;
-    if (p.failed > 0) line += ", " + std::to_string(p.failed) + " failed";
-    if (p.skipped > 0) line += ", " + std::to_string(p.skipped) + " skipped";
+    std::string counts = std::to_string(p.finished) + "/" + std::to_string(p.total) + " done";
+    if (p.failed > 0) counts += ", " + std::to_string(p.failed) + " failed";
+    if (p.skipped > 0) counts += ", " + std::to_string(p.skipped) + " skipped";
+    char text[64];
     if (p.rate > 0) {
         std::snprintf(text, sizeof text, "  %.1f/s", p.rate);
-        line += text;
+        counts += text;
     }
-    if (p.secondsLeft >= 0) line += "  " + ClockText(p.secondsLeft) + " left";
+    if (p.secondsLeft >= 0) counts += "  " + ClockText(p.secondsLeft) + " left";
+    // The line stays within the terminal's width, or each drawing would begin a new line: the bar
+    // gives way first, then the words.
+    winsize size{};
+    const int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const int width = std::min(kBarWidth, columns - 1 - 3 - int(counts.size()));
+    std::string line;
+    if (width >= 10) {
+        const double fraction = p.fraction < 0 ? 0 : p.fraction > 1 ? 1 : p.fraction;
+        const std::size_t filled = std::size_t(fraction * width);
+        line = "[" + std::string(filled, '#') + std::string(std::size_t(width) - filled, '.') + "] ";
+    }
+    line += counts;
+    if (int(line.size()) > columns - 1) line.resize(std::size_t(std::max(columns - 1, 1)));
     if (line == lastBatchLine && shown) return;
     lastBatchLine = line;
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
