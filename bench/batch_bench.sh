@@ -13,7 +13,8 @@
 # environment: PEERS_DIR   folder of make_inputs.py and peers.sh (default ../shared/bench beside the repo)
 #              COUNT       pictures in the batch (default 200)
 #              GMIC_COUNT  of those, the first that G'MIC is given (default all; its rate is per picture)
-#              REPEAT      runs of each shaderhost way; the fastest counts (default 1)
+#              REPEAT      rounds of the shaderhost ways, taking turns; the fastest of each counts
+#                          (default 1)
 # Needs python3-numpy, python3-pil and fonts-dejavu-core (to make the inputs), GNU parallel and gmic
 # (tools/install-deps.sh bench installs them). Run it on an idle machine.
 set -eu
@@ -54,17 +55,16 @@ measure() {
     awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$WORK/time.txt"
 }
 
-# REPEAT runs of a way into a fresh folder; the fastest as "seconds kilobytes cpu".
-runs() {  # FOLDER COMMAND...
-    folder=$1; shift
-    : > "$WORK/runs.txt"
-    i=0
-    while [ "$i" -lt "$REPEAT" ]; do
-        rm -rf "$folder"; mkdir -p "$folder"
-        measure "$@" >> "$WORK/runs.txt"
-        i=$((i + 1))
-    done
-    sort -n -k1,1 "$WORK/runs.txt" | head -n 1
+# One run of a way into a fresh folder, appended to WAY.txt as "seconds kilobytes cpu".
+run() {  # WAY FOLDER COMMAND...
+    way=$1 folder=$2; shift 2
+    rm -rf "$folder"; mkdir -p "$folder"
+    measure "$@" >> "$WORK/$way.txt"
+}
+
+# The fastest run of a way.
+best() {  # WAY
+    sort -n -k1,1 "$WORK/$1.txt" | head -n 1
 }
 
 # One picture's run: the largest peak of a single run over one picture of each kind.
@@ -75,11 +75,18 @@ for kind in star text photo; do
     [ "$2" -gt "$single_peak" ] && single_peak=$2
 done
 
-batch=$(runs "$WORK/out-batch" "$HOST" apply --style "$STYLE" -o "$WORK/out-batch" "$IN"/*.png)
-loop=$(runs "$WORK/out-loop" sh -c 'for f in "$1"/*.png; do "$2" apply --style "$3" "$f" "$4/${f##*/}" || exit 1; done' \
-    sh "$IN" "$HOST" "$STYLE" "$WORK/out-loop")
-par=$(runs "$WORK/out-parallel" parallel --will-cite -j "$CORES" "$HOST" apply --style "$STYLE" {} \
-    "$WORK/out-parallel/{/}" ::: "$IN"/*.png)
+# The ways take turns, REPEAT rounds, so that a change in the machine's load falls on all of them.
+: > "$WORK/batch.txt"; : > "$WORK/loop.txt"; : > "$WORK/parallel.txt"
+round=0
+while [ "$round" -lt "$REPEAT" ]; do
+    run batch "$WORK/out-batch" "$HOST" apply --style "$STYLE" -o "$WORK/out-batch" "$IN"/*.png
+    run loop "$WORK/out-loop" sh -c 'for f in "$1"/*.png; do "$2" apply --style "$3" "$f" "$4/${f##*/}" || exit 1; done' \
+        sh "$IN" "$HOST" "$STYLE" "$WORK/out-loop"
+    run parallel "$WORK/out-parallel" parallel --will-cite -j "$CORES" "$HOST" apply --style "$STYLE" {} \
+        "$WORK/out-parallel/{/}" ::: "$IN"/*.png
+    round=$((round + 1))
+done
+batch=$(best batch) loop=$(best loop) par=$(best parallel)
 rm -rf "$WORK/out-gmic"; mkdir -p "$WORK/out-gmic"
 gmic=$(measure sh -c 'n=0; for f in "$1"/*.png; do [ "$n" -lt "$2" ] || break; n=$((n + 1));
         bash "$3/peers.sh" "$f" "$4/${f##*/}" gmic || exit 1; done' sh "$IN" "$GMIC_COUNT" "$PEERS_DIR" "$WORK/out-gmic")
