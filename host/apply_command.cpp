@@ -10,6 +10,7 @@
 
 #include "filter/state_file.h"
 #include "filter/style_fields.h"
+#include "host/batch_command.h"
 #include "host/canvas.h"
 #include "host/descriptor_text.h"
 #include "host/diagnostics.h"
@@ -97,6 +98,120 @@ std::string StrictStop() {
 
 }  // namespace
 
+int BuildRunStyle(const CommandLine& line, const std::string& moduleFolder, const std::string& programFolder,
+                  StyleParameters& style, Diagnostics& diagnostics, std::string& error,
+                  std::string* styleFile) {
+    StyleSources sources;
+    if (!line.style.empty() && !FindStyle(line.style, moduleFolder, sources.styleFile, error))
+        return kExitFailed;
+    if (styleFile) *styleFile = sources.styleFile;
+    sources.replay = line.replay;
+    sources.settings = line.settings;
+    SetModuleFolders(sources, moduleFolder, programFolder);
+    return BuildStyle(sources, style, diagnostics, error);
+}
+
+int ShadePicture(const ShadeSetup& setup, const std::string& input, const std::string& selection,
+                 const std::string& output, Diagnostics& diagnostics, std::string& error, PictureTimes& times,
+                 DescriptorItems* recorded) {
+    const Clock::time_point decodeStart = Clock::now();
+    const StyleParameters& style = setup.style;
+    if (setup.progressBar) EnableProgressBar(10, 50, FormatKeepsTransparency(output) ? 40 : 10);
+    BeginPhase(RunPhase::Reading);
+    if (SampleBits(input) == 16)
+        diagnostics.Note(input + " has 16 bits a sample: it is shaded and written with 8");
+    HostPicture picture;
+    if (!ReadPicture(setup.programFolder, input, picture, error) ||
+        (!selection.empty() && !ReadSelection(setup.programFolder, selection, picture, error))) {
+        EndProgressBar();
+        return kExitFailed;
+    }
+
+    // A format without transparency gets the result laid on a colour: --background's, else white (the
+    // colours that transparent pixels hide are nothing a user chose, and read as a black fringe).
+    const bool flatten = setup.haveBackground || (picture.transparency && !FormatKeepsTransparency(output));
+    if (picture.transparency && !FormatKeepsTransparency(output) && !setup.haveBackground)
+        diagnostics.Warn(input + " has transparency, which " + FormatName(output) +
+                             " cannot keep (--background COLOR lays the result on a colour)",
+                         "the transparent parts of " + output + " are laid on white");
+
+    // The grown canvas is measured against the picture as it was, so that sizes stay as they were.
+    StyleParameters used = style;
+    EndPhase();
+    if (!setup.expand.empty()) {
+        Margins margins;
+        if (setup.expand == "auto") {
+            margins = ShadowMargins(style, picture.width, picture.height);
+        } else {
+            const int pixels = std::atoi(setup.expand.c_str());
+            margins = {pixels, pixels, pixels, pixels};
+        }
+        if (used.ModeSize == 0 && !margins.Empty()) {
+            used.ModeSize = 2;
+            used.FixSize = ReferenceSize(style, picture.width, picture.height);
+        }
+        if (!ExpandCanvas(picture, margins, setup.background, error)) {
+            EndProgressBar();
+            return kExitFailed;
+        }
+    }
+    if (diagnostics.Status() != kExitDone) {
+        EndProgressBar();
+        error = StrictStop();
+        return diagnostics.Status();
+    }
+
+    const Clock::time_point renderStart = Clock::now();
+    BeginPhase(RunPhase::Shading);
+    HostSession session(setup.entryPoint);
+    session.SetPicture(&picture);
+    // The editor opens from the filter's last-state file: a style given for it goes there first, with
+    // its file, which the editor names (and chooses in its style palette unless --set or --replay
+    // changed the values).
+    if (setup.editing && !setup.styleName.empty() &&
+        !WriteStartingStyle(StateFilePath(setup.moduleFolder), used, setup.styleFile, setup.styleAsIs))
+        diagnostics.Warn("the editor cannot start from " + setup.styleName,
+                         "the filter's last-state file cannot be written; it opens on its last style");
+    if (!session.SetDescriptor(StyleDescriptor(used), setup.editing ? kPiPlayDisplay : kPiPlaySilent)) {
+        EndProgressBar();
+        error = "not enough memory for the style";
+        return kExitFailed;
+    }
+    session.Record().progressProc = setup.progressBar ? ShowProgress : setup.progress;
+    const int16_t result = session.Run();
+    if (result != 0) {
+        EndProgressBar();
+        error = setup.editing && result == kPiErrUserCanceled
+                    ? "the editor was cancelled; " + output + " is not written"
+                    : RunResultText(result);
+        return kExitFailed;
+    }
+
+    const Clock::time_point encodeStart = Clock::now();
+    BeginPhase(RunPhase::Writing);
+    if (flatten) Flatten(picture, setup.background);
+    const bool written = WritePictureAtomically(setup.programFolder, output, picture, error);
+    if (written) EndPhase();
+    EndProgressBar();
+    if (!written) return kExitFailed;
+    const Clock::time_point encodeEnd = Clock::now();
+    times = {Seconds(decodeStart, renderStart), Seconds(renderStart, encodeStart),
+             Seconds(encodeStart, encodeEnd)};
+
+    if (recorded) {
+        if (!session.Descriptor(*recorded)) {
+            error = "the filter wrote no descriptor to record";
+            return kExitFailed;
+        }
+        // The record keeps the style as given, not the sizes fixed for a grown canvas.
+        for (DescriptorItem& item : *recorded)
+            if (const StyleField* field = FindFieldByCode(item.key);
+                field && !field->IsText() && GetInteger(*field, used) != GetInteger(*field, style))
+                item = DescriptorItem::Integer(item.key, GetInteger(*field, style));
+    }
+    return kExitDone;
+}
+
 int Apply(const CommandLine& line, const std::string& programFolder, std::string& error) {
     const Clock::time_point begin = Clock::now();
     const bool editing = line.command == "edit";
@@ -114,6 +229,7 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
     PluginModule module;
     if (!module.Load(pluginPath, error)) return kExitFailed;
     const std::string moduleFolder = ModuleFolder(pluginPath);
+    if (line.Batch()) return ApplyBatch(line, module, programFolder, moduleFolder, error);
 
     // Every target is checked before anything is read or shaded.
     const bool styleOnly = line.input.empty();
@@ -125,18 +241,15 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
             {{line.output, "the output"}, {line.record, "--record"}, {line.saveStyle, "--save-style"}},
             error))
         return kExitUsage;
-    Colour background;
-    if (!line.background.empty() && !ParseColour(line.background, background, error)) return kExitUsage;
+    ShadeSetup setup;
+    if (!line.background.empty() && !ParseColour(line.background, setup.background, error)) return kExitUsage;
 
     Diagnostics diagnostics(line.strict);
-    StyleSources sources;
-    if (!line.style.empty() && !FindStyle(line.style, moduleFolder, sources.styleFile, error))
-        return kExitFailed;
-    sources.replay = line.replay;
-    sources.settings = line.settings;
-    SetModuleFolders(sources, moduleFolder, programFolder);
-    StyleParameters style;
-    if (int status = BuildStyle(sources, style, diagnostics, error); status != kExitDone) return status;
+    StyleParameters& style = setup.style;
+    if (int status =
+            BuildRunStyle(line, moduleFolder, programFolder, style, diagnostics, error, &setup.styleFile);
+        status != kExitDone)
+        return status;
 
     if (styleOnly) {
         if (diagnostics.Status() != kExitDone) {
@@ -149,108 +262,28 @@ int Apply(const CommandLine& line, const std::string& programFolder, std::string
         return WriteStyle(line.saveStyle, style, error);
     }
 
-    const Clock::time_point decodeStart = Clock::now();
-    EnableProgressBar(10, 50, FormatKeepsTransparency(line.output) ? 40 : 10);
-    BeginPhase(RunPhase::Reading);
-    if (SampleBits(line.input) == 16)
-        diagnostics.Note(line.input + " has 16 bits a sample: it is shaded and written with 8");
-    HostPicture picture;
-    if (!ReadPicture(programFolder, line.input, picture, error) ||
-        (!line.selection.empty() && !ReadSelection(programFolder, line.selection, picture, error))) {
-        EndProgressBar();
-        return kExitFailed;
-    }
-
-    // A format without transparency gets the result laid on a colour: --background's, else white (the
-    // colours that transparent pixels hide are nothing a user chose, and read as a black fringe).
-    const bool flatten =
-        !line.background.empty() || (picture.transparency && !FormatKeepsTransparency(line.output));
-    if (picture.transparency && !FormatKeepsTransparency(line.output) && line.background.empty())
-        diagnostics.Warn(line.input + " has transparency, which " + FormatName(line.output) +
-                             " cannot keep (--background COLOR lays the result on a colour)",
-                         "the transparent parts of " + line.output + " are laid on white");
-
-    // The grown canvas is measured against the picture as it was, so that sizes stay as they were.
-    StyleParameters used = style;
-    EndPhase();
-    if (!line.expand.empty()) {
-        Margins margins;
-        if (line.expand == "auto") {
-            margins = ShadowMargins(style, picture.width, picture.height);
-        } else {
-            const int pixels = std::atoi(line.expand.c_str());
-            margins = {pixels, pixels, pixels, pixels};
-        }
-        if (used.ModeSize == 0 && !margins.Empty()) {
-            used.ModeSize = 2;
-            used.FixSize = ReferenceSize(style, picture.width, picture.height);
-        }
-        if (!ExpandCanvas(picture, margins, background, error)) {
-            EndProgressBar();
-            return kExitFailed;
-        }
-    }
-    if (diagnostics.Status() != kExitDone) {
-        EndProgressBar();
-        error = StrictStop();
-        return diagnostics.Status();
-    }
-
-    const Clock::time_point renderStart = Clock::now();
-    BeginPhase(RunPhase::Shading);
-    HostSession session(module.EntryPoint());
-    session.SetPicture(&picture);
-    // The editor opens from the filter's last-state file: a style given for it goes there first, with
-    // its file, which the editor names (and chooses in its style palette unless --set or --replay
-    // changed the values).
-    if (editing && !line.style.empty() &&
-        !WriteStartingStyle(StateFilePath(moduleFolder), used, sources.styleFile,
-                            line.settings.empty() && line.replay.empty()))
-        diagnostics.Warn("the editor cannot start from " + line.style,
-                         "the filter's last-state file cannot be written; it opens on its last style");
-    if (!session.SetDescriptor(StyleDescriptor(used), editing ? kPiPlayDisplay : kPiPlaySilent)) {
-        EndProgressBar();
-        error = "not enough memory for the style";
-        return kExitFailed;
-    }
-    session.Record().progressProc = ShowProgress;
-    const int16_t result = session.Run();
-    if (result != 0) {
-        EndProgressBar();
-        error = editing && result == kPiErrUserCanceled
-                    ? "the editor was cancelled; " + line.output + " is not written"
-                    : RunResultText(result);
-        return kExitFailed;
-    }
-
-    const Clock::time_point encodeStart = Clock::now();
-    BeginPhase(RunPhase::Writing);
-    if (flatten) Flatten(picture, background);
-    const bool written = WritePictureAtomically(programFolder, line.output, picture, error);
-    if (written) EndPhase();
-    EndProgressBar();
-    if (!written) return kExitFailed;
-    const Clock::time_point encodeEnd = Clock::now();
-
-    if (!line.record.empty()) {
-        DescriptorItems recorded;
-        if (!session.Descriptor(recorded)) {
-            error = "the filter wrote no descriptor to record";
-            return kExitFailed;
-        }
-        // The record keeps the style as given, not the sizes fixed for a grown canvas.
-        for (DescriptorItem& item : recorded)
-            if (const StyleField* field = FindFieldByCode(item.key);
-                field && !field->IsText() && GetInteger(*field, used) != GetInteger(*field, style))
-                item = DescriptorItem::Integer(item.key, GetInteger(*field, style));
+    setup.programFolder = programFolder;
+    setup.moduleFolder = moduleFolder;
+    setup.entryPoint = module.EntryPoint();
+    setup.expand = line.expand;
+    setup.haveBackground = !line.background.empty();
+    setup.editing = editing;
+    setup.styleName = line.style;
+    setup.styleAsIs = line.settings.empty() && line.replay.empty();
+    setup.progressBar = true;
+    PictureTimes times;
+    DescriptorItems recorded;
+    if (int status = ShadePicture(setup, line.input, line.selection, line.output, diagnostics, error, times,
+                                  line.record.empty() ? nullptr : &recorded);
+        status != kExitDone)
+        return status;
+    if (!line.record.empty())
         if (int status = WriteRecord(line.record, recorded, error); status != kExitDone) return status;
-    }
     if (!line.saveStyle.empty())
         if (int status = WriteStyle(line.saveStyle, style, error); status != kExitDone) return status;
     if (line.timings) {
         std::fprintf(stderr, "timings: decode %.3f s, render %.3f s, encode %.3f s, total %.3f s\n",
-                     Seconds(decodeStart, renderStart), Seconds(renderStart, encodeStart),
-                     Seconds(encodeStart, encodeEnd), Seconds(begin, Clock::now()));
+                     times.decode, times.render, times.encode, Seconds(begin, Clock::now()));
     }
     return kExitDone;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/batch_plan.h"
 #include "host/canvas.h"
 #include "host/style_keys.h"
 
@@ -29,6 +30,20 @@ const Option kApply[] = {
     {"--timings", false, nullptr, &CommandLine::timings},
     {"--threads", true, &CommandLine::threads},
     {"--plugin", true, &CommandLine::plugin},
+    {"--output-dir", true, &CommandLine::outputFolder},
+    {"--from", true, &CommandLine::from},
+    {"--null", false, nullptr, &CommandLine::nul},
+    {"--name", true, &CommandLine::name},
+    {"--overwrite", false, nullptr, &CommandLine::overwrite},
+    {"--jobs", true, &CommandLine::jobs},
+    {"--shard", true, &CommandLine::shard},
+    {"--dry-run", false, nullptr, &CommandLine::dryRun},
+};
+// The short forms of options (the command must have the long one).
+const std::pair<const char*, const char*> kShortOptions[] = {
+    {"-o", "--output-dir"},
+    {"-0", "--null"},
+    {"-j", "--jobs"},
 };
 const Option kEdit[] = {
     {"--style", true, &CommandLine::style},
@@ -74,14 +89,70 @@ std::string OptionHome(const std::string& name) {
     return homes;
 }
 
-bool CheckThreads(const std::string& value, std::string& error) {
-    int threads = 0;
-    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), threads);
-    if (failure != std::errc() || end != value.data() + value.size() || threads < 1 ||
-        threads > kMaxThreads) {
-        error = "--threads takes a number from 1 to " + std::to_string(kMaxThreads) + ", not '" + value + "'";
+// A whole number from `low` to `high`, all of `text`.
+bool WholeNumber(std::string_view text, int low, int high, int& number) {
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return failure == std::errc() && end == text.data() + text.size() && number >= low && number <= high;
+}
+
+bool CheckCount(const char* option, const std::string& value, std::string& error) {
+    int count = 0;
+    if (WholeNumber(value, 1, kMaxThreads, count)) return true;
+    error = std::string(option) + " takes a number from 1 to " + std::to_string(kMaxThreads) + ", not '" +
+            value + "'";
+    return false;
+}
+
+bool CheckShard(CommandLine& line, std::string& error) {
+    const std::size_t slash = line.shard.find('/');
+    const std::string_view text(line.shard);
+    if (slash == std::string::npos || !WholeNumber(text.substr(slash + 1), 1, kMaxShards, line.shardCount) ||
+        !WholeNumber(text.substr(0, slash), 0, line.shardCount - 1, line.shardIndex)) {
+        error = "--shard takes K/N, this machine's part K from 0 to N - 1 of N parts (0/3, 1/3, 2/3), not '" +
+                line.shard + "'";
         return false;
     }
+    return true;
+}
+
+// The options of a batch, named for the message when one comes without -o.
+std::string BatchOnlyOption(const CommandLine& line) {
+    if (!line.from.empty()) return "--from";
+    if (line.nul) return "-0";
+    if (!line.name.empty()) return "--name";
+    if (line.overwrite) return "--overwrite";
+    if (!line.jobs.empty()) return "--jobs";
+    if (!line.shard.empty()) return "--shard";
+    if (line.dryRun) return "--dry-run";
+    return "";
+}
+
+// The files of a batch: the pictures to shade, with the options a batch takes.
+bool CheckBatch(CommandLine& line, std::vector<std::string>& files, std::string& error) {
+    if (!line.record.empty() || !line.saveStyle.empty()) {
+        error = std::string(line.record.empty() ? "--save-style" : "--record") +
+                " goes with one INPUT and OUTPUT, not with -o (save the style once with --save-style and no "
+                "pictures, then give it to the batch with --style)";
+        return false;
+    }
+    if (files.empty() && line.from.empty()) {
+        error = "apply -o " + line.outputFolder + " wants the pictures: INPUT... or --from LIST";
+        return false;
+    }
+    for (const std::string& file : files)
+        if (file.empty()) {
+            error = "an INPUT name is empty";
+            return false;
+        }
+    if (line.nul && line.from.empty()) {
+        error = "-0 tells how the names in --from LIST end; it needs --from";
+        return false;
+    }
+    if (!line.jobs.empty() && !CheckCount("--jobs", line.jobs, error)) return false;
+    if (!line.shard.empty() && !CheckShard(line, error)) return false;
+    if (!line.name.empty() && !CheckPattern(line.name, "--name", false, error)) return false;
+    if (!line.selection.empty() && !CheckPattern(line.selection, "--selection", true, error)) return false;
+    line.inputs = std::move(files);
     return true;
 }
 
@@ -117,6 +188,8 @@ const char* Usage() {
 std::string CommandHelp(const std::string& command) {
     if (command == "apply")
         return "usage: shaderhost apply [OPTIONS] INPUT OUTPUT\n"
+               "       shaderhost apply [OPTIONS] -o OUTDIR [BATCH OPTIONS] INPUT...\n"
+               "       shaderhost apply [OPTIONS] -o OUTDIR [BATCH OPTIONS] --from LIST\n"
                "       shaderhost apply [OPTIONS] --save-style FILE.as\n"
                "\n"
                "Shades the object in INPUT and writes the result to OUTPUT. The object is the selection\n"
@@ -149,8 +222,31 @@ std::string CommandHelp(const std::string& command) {
                "  --save-style FILE.as  keep the run's style as a style file for --style and the editor\n"
                "  --timings             print the time of reading, shading and writing\n"
                "  --threads N           threads that shade and write the picture (default: the machine's\n"
-               "                        cores; 1 does all on the calling thread)\n"
+               "                        cores; 1 does all on the calling thread); in a batch, the threads "
+               "of\n"
+               "                        all its pictures together\n"
                "  --plugin PATH         the filter module (default: shader.8bf beside shaderhost)\n"
+               "Several pictures (a batch; the module is loaded once):\n"
+               "  -o, --output-dir DIR  shade every INPUT into the folder DIR (made when missing)\n"
+               "  --from LIST           the pictures' names from LIST, one a line (- for standard input)\n"
+               "  -0, --null            the names in LIST end with NUL (find -print0), not with a newline\n"
+               "  --name PATTERN        the outputs' names, {stem} and {ext} standing for the input's name\n"
+               "                        without and after its last dot (default: the input's name); the\n"
+               "                        extension tells the format: --name {stem}-gold.png\n"
+               "                        --selection takes a pattern too, with {dir} for the input's folder:\n"
+               "                        --selection {dir}/{stem}-mask.png\n"
+               "  --overwrite           shade pictures whose output is there (default: skip them, so that\n"
+               "                        a batch run again goes on where it stopped)\n"
+               "  -j, --jobs N          pictures shaded at once (default: --threads); a picture of 2048 x\n"
+               "                        2048 pixels or more is shaded alone, on all the threads\n"
+               "  --shard K/N           only the pictures whose place in the sorted list is K modulo N, so\n"
+               "                        that N machines share a batch (K from 0 to N - 1)\n"
+               "  --dry-run             list what would be written and what skipped; shade nothing\n"
+               "A batch shows a bar over the pictures on a terminal, a line for each picture that fails, "
+               "and\n"
+               "a summary; it goes on after a failure and ends with status 1 when any picture failed. Two\n"
+               "pictures that would get one name are refused before anything is shaded. An interrupted\n"
+               "batch leaves no half-written file. The outputs are the files single runs write.\n"
                "\n"
                "Reads PNG, JPEG, TIFF and BMP (16 bits a sample are reduced to 8). Writes by OUTPUT's "
                "extension\n"
@@ -168,12 +264,16 @@ std::string CommandHelp(const std::string& command) {
                "  shaderhost apply --style Glass --record run.txt in.png out.png\n"
                "  shaderhost apply --replay run.txt other.png other-shaded.png\n"
                "  shaderhost apply --style Gold --set ColorH=200 --save-style BlueGold.as\n"
-               "  for f in *.png; do shaderhost apply --style Wood \"$f\" \"out/$f\" || echo \"failed: $f\"; "
-               "done\n"
+               "  shaderhost apply --style Wood -o out *.png\n"
+               "  find . -name '*.jpg' -print0 | shaderhost apply --style Gold -o out --name {stem}-gold.png "
+               "--from - -0\n"
+               "  shaderhost apply --style Gold -o out --shard 2/4 --from list.txt   (the third of 4 "
+               "machines)\n"
                "\n"
                "Exit status: 0 done; 1 the run failed (a file could not be read or written, the filter "
                "failed,\n"
-               "a warning under --strict); 2 the command line is wrong (an unknown option or key, a value "
+               "a warning under --strict; in a batch, any picture); 2 the command line is wrong (an unknown "
+               "option or key, a value "
                "that\n"
                "is not a number, an output format that is not written, a --set warning under --strict).\n";
     if (command == "edit")
@@ -250,6 +350,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
+        if (!optionsEnded)
+            for (const auto& [shortName, longName] : kShortOptions)
+                if (arg == shortName && FindOption(*command, longName)) arg = longName;
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             files.push_back(arg);
             continue;
@@ -331,12 +434,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         }
         return true;
     }
-    const bool styleOnly = line.command == "apply" && files.empty() && !line.saveStyle.empty();
-    if (files.size() != 2 && !styleOnly) {
-        error = line.command + " wants INPUT and OUTPUT";
+    if (line.Batch()) {
+        if (!CheckBatch(line, files, error)) return false;
+    } else if (const std::string option = BatchOnlyOption(line); !option.empty()) {
+        error = option + " goes with a batch: -o OUTDIR and the pictures";
         return false;
     }
-    if (!styleOnly) {
+    const bool styleOnly = line.command == "apply" && files.empty() && !line.saveStyle.empty();
+    if (line.Batch()) {
+        // The pictures and their outputs are checked when the batch is planned.
+    } else if (files.size() != 2 && !styleOnly) {
+        error =
+            line.command + " wants INPUT and OUTPUT" +
+            (files.size() > 2 && line.command == "apply" ? " (several pictures: -o OUTDIR INPUT...)" : "");
+        return false;
+    }
+    if (!styleOnly && !line.Batch()) {
         line.input = files[0];
         line.output = files[1];
         if (line.input.empty() || line.output.empty()) {
@@ -349,7 +462,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         return false;
     }
     if (!line.expand.empty() && !CheckExpand(line.expand, error)) return false;
-    if (!line.threads.empty() && !CheckThreads(line.threads, error)) return false;
+    if (!line.threads.empty() && !CheckCount("--threads", line.threads, error)) return false;
     if (!line.background.empty()) {
         Colour colour;
         if (!ParseColour(line.background, colour, error)) return false;

@@ -10,11 +10,9 @@
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 
-namespace {
+namespace {}  // namespace
 
-// What tells two names of one file apart from two files: the device and inode of an existing file, else
-// the path the file will be made at, its folder's links resolved.
-std::string Identity(const std::string& path) {
+std::string FileIdentity(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         return "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
@@ -28,6 +26,8 @@ std::string Identity(const std::string& path) {
     free(real);
     return identity;
 }
+
+namespace {
 
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -46,10 +46,10 @@ bool TargetsDistinct(const std::vector<NamedFile>& inputs, const std::vector<Nam
                      std::string& error) {
     std::vector<std::pair<std::string, const NamedFile*>> seen;
     for (const NamedFile& input : inputs)
-        if (!input.path.empty()) seen.emplace_back(Identity(input.path), &input);
+        if (!input.path.empty()) seen.emplace_back(FileIdentity(input.path), &input);
     for (const NamedFile& target : targets) {
         if (target.path.empty()) continue;
-        const std::string identity = Identity(target.path);
+        const std::string identity = FileIdentity(target.path);
         for (const auto& [other, file] : seen)
             if (other == identity) {
                 error = "cannot write " + target.path + " (" + target.role + "): it is the same file as " +

@@ -16,5 +16,9 @@ struct NamedFile {
 bool TargetsDistinct(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& targets,
                      std::string& error);
 
+// What tells two names of one file apart from two files: the device and inode of an existing file, else
+// the path the file will be made at, its folder's links resolved.
+std::string FileIdentity(const std::string& path);
+
 // Writes `text` to `path`; false with errno telling why.
 bool WriteTextOutput(const std::string& path, const std::string& text);

@@ -20,6 +20,7 @@
 #include "platform/memory_map.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -102,6 +103,25 @@ void AssignZeroed(std::vector<uint8_t>& bytes, std::size_t size) {
 
 int64_t PixelCount(const HostPicture& picture) {
     return int64_t(picture.width) * picture.height;
+}
+
+// The size in the header of `path`, read by the image library's Info.
+bool HeaderSize(const std::string& libraryFolder, const std::string& path, int& width, int& height) {
+    const std::string library = platform::JoinPath(libraryFolder.empty() ? "." : libraryFolder, "Rastra.dl");
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return false;
+    bool told = false;
+    if (auto info = reinterpret_cast<RastraInfoFn>(dlsym(handle, "Rastra_Info"))) {
+        RastraImageDesc picture{}, mask{};
+        RastraRecord record{};
+        record.picture = &picture;
+        record.mask = &mask;
+        told = info(path.c_str(), &record) == 0 && picture.width > 0 && picture.height > 0;
+        width = picture.width;
+        height = picture.height;
+    }
+    dlclose(handle);
+    return told;
 }
 
 }  // namespace
@@ -278,6 +298,8 @@ std::string WhyNotWritable(const std::string& path, bool streams) {
     }
     // Tried for real, so that permissions, read-only disks and everything else are told as they are.
     const std::string probe = platform::JoinPath(folder, ".~" + std::to_string(getpid()) + ".probe");
+    // A program stopped right now leaves no probe behind.
+    const platform::RemovedOnInterrupt held(probe);
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         const int reason = errno;
@@ -294,19 +316,12 @@ std::string WhyNotWritable(const std::string& path, bool streams) {
 }
 
 bool PictureReadable(const std::string& libraryFolder, const std::string& path) {
-    const std::string library = platform::JoinPath(libraryFolder.empty() ? "." : libraryFolder, "Rastra.dl");
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
-    bool readable = false;
-    if (auto info = reinterpret_cast<RastraInfoFn>(dlsym(handle, "Rastra_Info"))) {
-        RastraImageDesc picture{}, mask{};
-        RastraRecord record{};
-        record.picture = &picture;
-        record.mask = &mask;
-        readable = info(path.c_str(), &record) == 0 && picture.width > 0 && picture.height > 0;
-    }
-    dlclose(handle);
-    return readable;
+    int width = 0, height = 0;
+    return HeaderSize(libraryFolder, path, width, height);
+}
+
+bool PictureSize(const std::string& libraryFolder, const std::string& path, int& width, int& height) {
+    return IsFile(path) && HeaderSize(libraryFolder, path, width, height);
 }
 
 int SampleBits(const std::string& path) {

@@ -34,6 +34,9 @@ std::string WhyNotWritable(const std::string& path, bool streams = false);
 
 // True when the image library can read the header of `path` as a picture.
 bool PictureReadable(const std::string& libraryFolder, const std::string& path);
+// The size the header of the file `path` states; false when it is no file or the image library cannot
+// tell (nothing but a plain file is opened, so a pipe never holds the caller).
+bool PictureSize(const std::string& libraryFolder, const std::string& path, int& width, int& height);
 // The bits a sample the file's header states for PNG and TIFF files (8 or 16, 1 to 4 for small
 // palettes and greys); 0 when it cannot be told.
 int SampleBits(const std::string& path);

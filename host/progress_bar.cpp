@@ -1,13 +1,18 @@
 #include "host/progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 bool enabled = false;
 bool shown = false;
+std::string lastBatchLine;
 int lastPercent = -1;
 RunPhase phase = RunPhase::Reading;
 RunPhase drawnPhase = RunPhase::Reading;
@@ -78,4 +83,57 @@ void EndProgressBar() {
     InterruptProgressBar();
     enabled = false;
     lastPercent = -1;
+    lastBatchLine.clear();
+}
+
+void LeaveProgressBar() {
+    enabled = false;
+    shown = false;
+    lastPercent = -1;
+}
+
+void EnableBatchProgressBar() {
+    enabled = isatty(STDERR_FILENO) != 0;
+    lastBatchLine.clear();
+}
+
+void ShowBatchProgress(const BatchProgress& p) {
+    if (!enabled) return;
+    std::string counts = std::to_string(p.finished) + "/" + std::to_string(p.total) + " done";
+    if (p.failed > 0) counts += ", " + std::to_string(p.failed) + " failed";
+    if (p.skipped > 0) counts += ", " + std::to_string(p.skipped) + " skipped";
+    char text[64];
+    if (p.rate > 0) {
+        std::snprintf(text, sizeof text, "  %.1f/s", p.rate);
+        counts += text;
+    }
+    if (p.secondsLeft >= 0) counts += "  " + ClockText(p.secondsLeft) + " left";
+    // The line stays within the terminal's width, or each drawing would begin a new line: the bar
+    // gives way first, then the words.
+    winsize size{};
+    const int columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const int width = std::min(kBarWidth, columns - 1 - 3 - int(counts.size()));
+    std::string line;
+    if (width >= 10) {
+        const double fraction = p.fraction < 0 ? 0 : p.fraction > 1 ? 1 : p.fraction;
+        const std::size_t filled = std::size_t(fraction * width);
+        line = "[" + std::string(filled, '#') + std::string(std::size_t(width) - filled, '.') + "] ";
+    }
+    line += counts;
+    if (int(line.size()) > columns - 1) line.resize(std::size_t(std::max(columns - 1, 1)));
+    if (line == lastBatchLine && shown) return;
+    lastBatchLine = line;
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fflush(stderr);
+    shown = true;
+}
+
+std::string ClockText(double seconds) {
+    const long whole = std::lround(seconds < 0 ? 0 : seconds);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
 }

@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
     try {
-        if (const int status = Apply(line, folder, error); status != kExitDone) return Fail(error, status);
+        // A batch tells its failures picture by picture, and leaves `error` empty.
+        if (const int status = Apply(line, folder, error); status != kExitDone)
+            return error.empty() ? status : Fail(error, status);
     } catch (...) {
         return Fail("out of memory", kExitFailed);
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/paths.h"
@@ -104,9 +105,14 @@ bool WrittenBytes(const Fill& fill, std::string_view suffix, std::string& bytes)
     const char* folder = std::getenv("TMPDIR");
     std::string temp =
         JoinPath(folder && *folder ? folder : "/tmp", ".sheenova-XXXXXX" + std::string(suffix));
-    const int fd = mkostemps(temp.data(), int(suffix.size()), O_CLOEXEC);
+    std::optional<RemovedOnInterrupt> removed;
+    int fd = -1;
+    {
+        const InterruptsHeldBack held;
+        fd = mkostemps(temp.data(), int(suffix.size()), O_CLOEXEC);
+        if (fd >= 0) removed.emplace(temp);
+    }
     if (fd < 0) return false;
-    const RemovedOnInterrupt removed(temp);
     bool ok = fill(fd, temp);
     close(fd);
     ok = ok && ReadRegularFile(temp, bytes);
@@ -143,7 +149,14 @@ bool Replace(const std::string& path, const Fill& fill, std::string_view inPlace
     const std::string folder = FolderOf(target);
     std::string temp =
         JoinPath(folder, std::string(options.tempPrefix) + "XXXXXX" + std::string(options.tempSuffix));
-    const int fd = mkostemps(temp.data(), int(options.tempSuffix.size()), O_CLOEXEC);
+    // An interrupted program leaves no temporary file behind: it is held for removal as it is made.
+    std::optional<RemovedOnInterrupt> removed;
+    int fd = -1;
+    {
+        const InterruptsHeldBack held;
+        fd = mkostemps(temp.data(), int(options.tempSuffix.size()), O_CLOEXEC);
+        if (fd >= 0) removed.emplace(temp);
+    }
     if (fd < 0) {
         // A folder that takes no new name still lets its writable files be written.
         if (!exists || (errno != EACCES && errno != EPERM)) return false;
@@ -151,8 +164,6 @@ bool Replace(const std::string& path, const Fill& fill, std::string_view inPlace
         std::string bytes;
         return WrittenBytes(fill, options.tempSuffix, bytes) && WriteInPlace(target, bytes);
     }
-    // An interrupted program leaves no temporary file behind.
-    const RemovedOnInterrupt removed(temp);
     bool ok = fill(fd, temp);
     if (exists) {
         // The owner first (changing it clears set-id bits), then the permissions. Only a privileged

@@ -70,6 +70,18 @@ RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) {
     }
 }
 
+InterruptsHeldBack::InterruptsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+InterruptsHeldBack::~InterruptsHeldBack() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 RemovedOnInterrupt::~RemovedOnInterrupt() {
     if (slot_ < 0) return;
     std::lock_guard<std::mutex> hold(g_lock);

@@ -4,6 +4,8 @@
 // its own way.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace platform {
@@ -19,6 +21,20 @@ class RemovedOnInterrupt {
 
   private:
     int slot_ = -1;  // -1: no room was left, the file is not held
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back on the calling thread while it lives; they arrive when it
+// ends. Making a temporary file and holding it for removal under it leaves no moment in which a stopped
+// program would leave the file behind.
+class InterruptsHeldBack {
+  public:
+    InterruptsHeldBack();
+    ~InterruptsHeldBack();
+    InterruptsHeldBack(const InterruptsHeldBack&) = delete;
+    InterruptsHeldBack& operator=(const InterruptsHeldBack&) = delete;
+
+  private:
+    sigset_t previous_;
 };
 
 }  // namespace platform

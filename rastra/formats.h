@@ -140,8 +140,10 @@ int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRow
 int ReadJpeg(const char* path, Target& target);
 int ReadTiff(const char* path, Target& target);
 int WriteBmp(const char* path, const Source& source);
-// PNG: compressed in pieces on several threads when the library may use more than one and the
-// picture is large enough to split, otherwise row by row through libpng (WritePngSerial).
+// PNG: compressed in pieces when the file is laid out for more than one thread
+// (platform::LayoutThreadCount, which follows the library's thread count unless set apart) and the
+// picture is large enough to split, on the threads the library may use; otherwise row by row through
+// libpng (WritePngSerial).
 int WritePng(const char* path, const Source& source);
 int WritePngSerial(const char* path, const Source& source);
 int WriteJpeg(const char* path, const Source& source, int quality);

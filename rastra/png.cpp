@@ -304,9 +304,10 @@ int WritePngSerial(const char* path, const Source& source) {
 }
 
 int WritePng(const char* path, const Source& source) {
-    const int threads = platform::ThreadCount();
+    // The layout is that of the thread count the file is written for; the threads at hand compress it.
     const int pieceRows = PieceRows(uint64_t(source.Width()) * Channels(source.Choose(true, true)) + 1);
-    if (threads > 1 && source.Height() > pieceRows) return WritePngPieces(path, source, threads, pieceRows);
+    if (platform::LayoutThreadCount() > 1 && source.Height() > pieceRows)
+        return WritePngPieces(path, source, platform::ThreadCount(), pieceRows);
     return WritePngSerial(path, source);
 }
 

@@ -11,8 +11,8 @@ namespace rastra {
 int PngColourType(Layout layout);
 
 // Rows a piece holds when a filtered row is rowBytes long (filter byte included): about 1 MiB of
-// filtered data, at least one row. It depends on the picture alone, so every thread count above one
-// writes the same file.
+// filtered data, at least one row. It depends on the picture alone, so every thread count (one
+// included) writes the same file.
 int PieceRows(uint64_t rowBytes);
 
 // Writes the picture as an ordinary PNG whose image data is one zlib stream made of independently

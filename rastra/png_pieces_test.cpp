@@ -190,12 +190,12 @@ TEST_F(PngPiecesTest, PiecesDecodeToThePictureWithTheSingleThreadedFiltering) {
     }
 }
 
-TEST_F(PngPiecesTest, EveryThreadCountAboveOneWritesTheSameFile) {
+TEST_F(PngPiecesTest, EveryThreadCountWritesTheSameFile) {
     Picture picture(300, 200, Layout::Rgb);
     rastra::Source source;
     ASSERT_EQ(source.Open(&picture.record), rastra::kOk);
     std::vector<uint8_t> first;
-    for (int threads : {2, 3, 7}) {
+    for (int threads : {1, 2, 3, 7}) {
         const std::string path = Path("t" + std::to_string(threads) + ".png");
         ASSERT_EQ(rastra::WritePngPieces(path.c_str(), source, threads, 9), rastra::kOk);
         if (first.empty())

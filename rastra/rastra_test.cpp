@@ -672,6 +672,23 @@ TEST_F(RastraTest, JpegQualityIsClampedAndDefaultsTo90) {
     EXPECT_LT(size(1).size(), size(100).size());
 }
 
+TEST_F(RastraTest, APngLaidOutForSeveralThreadsIsTheSameFileWrittenOnOne) {
+    const auto picture = MakeColour(600, 1400);
+    const auto write = [&](const char* threads, const char* layout) {
+        setenv("SHEENOVA_THREADS", threads, 1);
+        if (layout) setenv("SHEENOVA_LAYOUT_THREADS", layout, 1);
+        const std::string path = Path(std::string("t") + threads + (layout ? layout : "") + ".png");
+        EXPECT_EQ(Save(path, *picture, nullptr), 0);
+        unsetenv("SHEENOVA_THREADS");
+        unsetenv("SHEENOVA_LAYOUT_THREADS");
+        return ReadBytes(path);
+    };
+    const std::vector<uint8_t> pieces = write("2", nullptr), serial = write("1", nullptr);
+    EXPECT_NE(pieces, serial) << "large enough to be written in pieces";
+    EXPECT_EQ(write("1", "2"), pieces);
+    EXPECT_EQ(write("2", "1"), serial);
+}
+
 TEST_F(RastraTest, ReadsALargePngAlikeOnEveryThreadCount) {
     // Large enough for the reader to store rows on a second thread when it may use more than one; cut,
     // the read fails half way through its rows.

@@ -7,8 +7,9 @@
 #                                 dpkg-shlibdeps and file (CPack reads the package's libraries with both)
 #   tools/install-deps.sh deb     the same as demo with Qt, libgimp's development files, dpkg-shlibdeps,
 #                                 file and lintian (make deb)
-#   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy and Pillow to make the
-#                                 inputs of bench/host_bench.sh, and the peers it runs beside shaderhost
+#   tools/install-deps.sh bench   the same as demo with Google Benchmark, numpy, Pillow and a DejaVu font to
+#                                 make the inputs of bench/host_bench.sh and bench/batch_bench.sh, and the
+#                                 peers they run beside shaderhost
 #   tools/install-deps.sh fuzz    the same as demo with clang and its libFuzzer and sanitizer runtimes
 #   tools/install-deps.sh release mmdebstrap, which makes the clean Debian systems the packages of each
 #                                 release are built and tried in (make deb DIST=..., make test-packages),
@@ -21,9 +22,10 @@ if [ "$1" = "--list" ]; then list=1; shift; fi
 BUILD_PKGS="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libtiff-dev"
 TEST_PKGS="libgtest-dev libgmock-dev qt6-base-dev fonts-ipafont-gothic fonts-dejavu-core libgimp2.0-dev gimp libgegl-dev gegl dpkg-dev file"
 DEB_PKGS="qt6-base-dev libgimp2.0-dev libgegl-dev dpkg-dev file lintian"
-BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil"
-# The programs bench/host_bench.sh compares against: only the bench goal installs them.
-PEER_PKGS="gmic gegl imagemagick"
+BENCH_PKGS="libbenchmark-dev python3-numpy python3-pil fonts-dejavu-core"
+# The programs bench/host_bench.sh and bench/batch_bench.sh compare against: only the bench goal
+# installs them.
+PEER_PKGS="gmic gegl imagemagick parallel"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 RELEASE_PKGS="mmdebstrap python3 uidmap"
 case "${1:-all}" in
