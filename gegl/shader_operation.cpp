@@ -138,7 +138,8 @@ void InstallProperties(GObjectClass* object) {
     g_object_class_install_property(
         object, kPropertyGrow,
         g_param_spec_boolean("grow", "Grow for shadows",
-                             "Enlarge the output by the reach of the cast shadows", FALSE, flags));
+                             "Enlarge the output by the reach of the cast shadows on every side", FALSE,
+                             flags));
     const std::vector<KeyProperty>& keys = KeyProperties();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const KeyProperty& k = keys[i];
@@ -241,7 +242,7 @@ gboolean Shade(GeglOperation* operation, GeglBuffer* input, GeglBuffer* aux, Geg
     HostPicture picture = ReadInput(operation, input, aux, box);
     GeglRectangle out = box;
     if (shaded && s.grow) {
-        // As shaderhost's --expand auto: sizes stay measured against the picture as it was.
+        // Sizes stay measured against the picture as it was, as with shaderhost's --expand.
         const Margins m = ShadowMargins(style, box.width, box.height);
         if (!m.Empty()) {
             if (style.ModeSize == 0) {

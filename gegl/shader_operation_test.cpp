@@ -116,7 +116,9 @@ TEST_F(GeglOperation, TheGeglCommandGivesShaderhostsPixels) {
         {"RGB picture", rgb, "style=Chrome", "--style Chrome"},
         {"textured style", rgba, "style=Wood", "--style Wood"},
         {"soft edges melting on a coloured layer", rgba, "style=Gold base=30", "--style Gold --set Base=30"},
-        {"grown by the shadows' reach", rgba, "style=Stone grow=true", "--style Stone --expand auto"},
+        // The operation grows by the whole reach; --expand auto by what the object needs past each edge,
+        // which is the whole reach when the object is the whole picture.
+        {"grown by the shadows' reach", rgb, "style=Stone grow=true", "--style Stone --expand auto"},
         {"no style: the defaults, one picture key", rgba, "pathtexture=Granite.png",
          "--set PathTexture=Granite.png"},
     };

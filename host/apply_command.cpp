@@ -141,7 +141,7 @@ int ShadePicture(const ShadeSetup& setup, const std::string& input, const std::s
     if (!setup.expand.empty()) {
         Margins margins;
         if (setup.expand == "auto") {
-            margins = ShadowMargins(style, picture.width, picture.height);
+            margins = MarginsBeyondObject(ShadowMargins(style, picture.width, picture.height), picture);
         } else {
             const int pixels = std::atoi(setup.expand.c_str());
             margins = {pixels, pixels, pixels, pixels};

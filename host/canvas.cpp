@@ -128,6 +128,27 @@ Margins ShadowMargins(const StyleParameters& style, int width, int height) {
     return margins;
 }
 
+Margins MarginsBeyondObject(const Margins& reach, const HostPicture& picture) {
+    if (reach.Empty()) return reach;
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = std::size_t(y) * picture.width + x;
+            const bool object = !picture.selection.empty() ? picture.selection[at] != 0
+                                : picture.transparency     ? picture.Pixel(x, y)[picture.planes - 1] != 0
+                                                           : true;
+            if (!object) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    if (right < 0) return {};
+    auto beyond = [](int need, int space) { return std::max(0, need - space); };
+    return {beyond(reach.left, left), beyond(reach.top, top), beyond(reach.right, picture.width - 1 - right),
+            beyond(reach.bottom, picture.height - 1 - bottom)};
+}
+
 bool ExpandCanvas(HostPicture& picture, const Margins& margins, const Colour& background,
                   std::string& error) {
     if (margins.Empty()) return true;

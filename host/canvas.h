@@ -33,6 +33,12 @@ int32_t ReferenceSize(const StyleParameters& style, int width, int height);
 // Empty when the style casts no shadow.
 Margins ShadowMargins(const StyleParameters& style, int width, int height);
 
+// What of `reach` (the shadows' margins around the picture) passes the picture's edges: on each side the
+// reach less the empty space between the object and that edge. The object is the selected pixels, else
+// those with any coverage when the picture has transparency, else the whole picture. Empty when the
+// object is empty or its shadows stay inside the picture.
+Margins MarginsBeyondObject(const Margins& reach, const HostPicture& picture);
+
 // Grows the picture by `margins`. The new pixels are transparent when the picture has transparency,
 // else `background`, and never selected: a picture without transparency or selection gets a selection
 // of its old area, so that the object stays what it was. False with a reason when the grown picture

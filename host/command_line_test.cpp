@@ -473,9 +473,22 @@ TEST_F(CommandLine, ExpandKeepsTheShadowThatThePlainRunCuts) {
         }
     for (int y = 0; y < b.height; ++y)
         if (b.At((objectLeft + objectRight) / 2, y).at(3) == 255) objectBottom = y + 1;
-    ASSERT_GT(objectLeft, 0);
     EXPECT_EQ(objectRight - objectLeft, 40) << "the object keeps its size";
-    EXPECT_GT(b.width - objectRight, objectLeft - 24) << "right margin beyond the left one";
+    // The margin goes only where the shadow passes an edge: the 24 empty pixels left of and above the
+    // object hold what the shadow needs there, so no strip is added on those sides.
+    EXPECT_EQ(objectLeft, 24) << "a strip was added on the left";
+    EXPECT_EQ(b.At(objectLeft, 24).at(3), 255) << "a strip was added at the top";
+    EXPECT_GT(b.width, 64);
+
+    // An object far from every edge keeps the canvas as it is.
+    const std::string middle = dir + "/middle.png", kept = dir + "/kept.png";
+    WriteRectangle(middle, 96, 96, 40, 40, 56, 56, true);
+    o = Run("apply --expand auto " + style + middle + " " + kept);
+    ASSERT_EQ(o.status, 0) << o.err;
+    Picture k;
+    Load(kept, k);
+    EXPECT_EQ(k.width, 96);
+    EXPECT_EQ(k.height, 96);
 
     // Beyond the old right and bottom edges the grown canvas holds the shadow the plain run cut.
     EXPECT_GT(DarkPixelsBeyond(b, objectRight, objectBottom, false), 200);
@@ -487,7 +500,8 @@ TEST_F(CommandLine, ExpandKeepsTheShadowThatThePlainRunCuts) {
     ASSERT_EQ(o.status, 0) << o.err;
     Picture c;
     Load(onWhite, c);
-    EXPECT_EQ(c.width, b.width);
+    EXPECT_GT(c.width, b.width)
+        << "a picture without transparency is all object: it grows by the whole reach";
     EXPECT_FALSE(c.alpha);
     EXPECT_EQ(c.At(c.width - 1, 0), (std::array<int, 4>{255, 255, 255, 255})) << "the grown canvas is white";
     EXPECT_GT(DarkPixelsBeyond(c, objectRight, objectBottom, true), 200);
