@@ -119,6 +119,9 @@ int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     }
 
     if (Relief(r, start, P(3), P(4), P(5)) == kCancelled) return kCancelled;
+    // Only previews reuse the relief; a final render gives each relief grid back as soon as no later
+    // stage reads it, which lowers its peak memory (the next render builds them afresh).
+    if (!r.preview) scratchGrid.Destroy();
 
     // A texture grid that this render does not fill must not be used: drop it.
     const bool textureRuns = r.texture && r.texture->HasContent() &&
@@ -140,6 +143,7 @@ int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     }
 
     MeltEdge(r);
+    if (!r.preview) distanceGrid.Destroy();
     if (ShadowStage(r, P(62), P(63)) == kCancelled) return kCancelled;
     if (Shade(r, P(63), end) == kCancelled) return kCancelled;
     ShadowComposite(r);

@@ -84,7 +84,9 @@ int Renderer::TextureStage(const RenderRequest& r, int start, int end) {
     adjust.light = r.TextureLight;
     adjust.contrast = contrast;
 
-    if (B != 0) {
+    // Only a preview keeps the un-bumped heights for the next preview; a final render has released the
+    // scratch grid by now.
+    if (B != 0 && r.preview) {
         Rows(0, gh, false, [&](int first, int last) {
             for (int y = first; y < last; ++y)
                 std::memcpy(scratchGrid.Rows(y, 0, 0), heightGrid.Rows(y, 0, 0), std::size_t(gw) * 4);
