@@ -70,7 +70,18 @@ int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) 
     reliefRebuilt = true;
     heightsRenewed = true;
     bumpApplied = false;
+    // Only previews reuse the relief. A final render keeps of its distances just the melt band, smooths
+    // through the distance grid and gives it back: a lower peak of memory (the next render builds its
+    // grids afresh).
+    if (!r.preview) {
+        const int64_t t = MeltReach(r);
+        if (t > 0)
+            MarkMeltBand(t);
+        else
+            meltBand.Destroy();
+    }
     if (SmoothDistances(r, p3, p4) == kCancelled) return kCancelled;
+    if (!r.preview) distanceGrid.Destroy();
     if (BevelProfile(r, p4, p5) == kCancelled) return kCancelled;
     return kDone;
 }
@@ -119,9 +130,6 @@ int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     }
 
     if (Relief(r, start, P(3), P(4), P(5)) == kCancelled) return kCancelled;
-    // Only previews reuse the relief; a final render gives each relief grid back as soon as no later
-    // stage reads it, which lowers its peak memory (the next render builds them afresh).
-    if (!r.preview) scratchGrid.Destroy();
 
     // A texture grid that this render does not fill must not be used: drop it.
     const bool textureRuns = r.texture && r.texture->HasContent() &&
@@ -143,7 +151,7 @@ int Renderer::RenderStages(RenderRequest& r, int start, int end) {
     }
 
     MeltEdge(r);
-    if (!r.preview) distanceGrid.Destroy();
+    meltBand.Destroy();
     if (ShadowStage(r, P(62), P(63)) == kCancelled) return kCancelled;
     if (Shade(r, P(63), end) == kCancelled) return kCancelled;
     ShadowComposite(r);

@@ -108,9 +108,12 @@ TEST(Pipeline, IdenticalPreviewsReuseTheCachedStages) {
     EXPECT_EQ(s.Pixels(), first);
     EXPECT_EQ(GridBytes(s.mask), firstMask);
 
-    // A render of the document rebuilds everything.
+    // A render of the document rebuilds everything, melts through its band of distances instead of the
+    // distance grid, and gives back the grids no later render reuses.
     std::memcpy(s.picture.Lock(), original.data(), original.size());
     s.ResetMask();
+    const std::vector<uint8_t> unmelted = GridBytes(s.mask);
+    ASSERT_NE(firstMask, unmelted);  // the melt lowers coverage here
     sink.posted.clear();
     s.request.preview = 0;
     ASSERT_EQ(r.Render(s.request, 0, 100), kDone);
@@ -118,6 +121,44 @@ TEST(Pipeline, IdenticalPreviewsReuseTheCachedStages) {
     EXPECT_TRUE(r.textureRebuilt);
     EXPECT_LT(sink.posted.front(), 3);
     EXPECT_EQ(s.Pixels(), first);
+    EXPECT_EQ(GridBytes(s.mask), firstMask);
+    EXPECT_FALSE(r.distanceGrid.HasContent());
+    EXPECT_FALSE(r.scratchGrid.HasContent());
+    EXPECT_FALSE(r.meltBand.HasContent());
+
+    // A preview after it builds its relief again and looks the same.
+    std::memcpy(s.picture.Lock(), original.data(), original.size());
+    s.ResetMask();
+    s.request.preview = 1;
+    ASSERT_EQ(r.Render(s.request, 0, 100), kDone);
+    EXPECT_TRUE(r.reliefRebuilt);
+    EXPECT_EQ(s.Pixels(), first);
+    EXPECT_EQ(GridBytes(s.mask), firstMask);
+}
+
+// A render of the document melts through the band it keeps of its distances; a preview through the
+// distance grid it keeps for reuse. Both give the same picture and coverage, and the melt matters here.
+TEST(Pipeline, DocumentAndPreviewMeltAlike) {
+    std::vector<uint8_t> unmelted;
+    for (int base : {0, 50, 100}) {
+        std::vector<uint8_t> pixels[2], coverage[2];
+        for (int preview : {0, 1}) {
+            Scene s;
+            s.request.Base = base;
+            s.request.preview = preview;
+            s.Shadow(60, 5, 20);
+            Renderer r;
+            ASSERT_EQ(r.Render(s.request, 0, 100), kDone);
+            pixels[preview] = s.Pixels();
+            coverage[preview] = GridBytes(s.mask);
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << base;
+        EXPECT_EQ(coverage[0], coverage[1]) << base;
+        if (base == 0)
+            unmelted = coverage[0];
+        else
+            EXPECT_NE(coverage[0], unmelted) << base;
+    }
 }
 
 TEST(Pipeline, CancelLeavesNoPreviousRequest) {

@@ -61,7 +61,7 @@ const int32_t* DistanceStepTable() {
 int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     stageCode = kStageDistance;
     const int w = r.workX1 - r.workX0, h = r.workY1 - r.workY0;
-    EnsureGrids(w, h);
+    EnsureGrids(w, h, r.preview != 0);
     const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
     const int rowInts = distanceGrid.Stride() / 4;
 
@@ -150,6 +150,9 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
 
 int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     stageCode = kStageSmoothing;
+    // A final render smooths through the distance grid itself: the heights start as its copy, and
+    // nothing reads the distances afterwards but the melt, which has its band apart (see Relief).
+    IMAGE& scratch = r.preview ? scratchGrid : distanceGrid;
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
     const int64_t rad = std::max<int64_t>(1, int64_t(r.Smooth) * M0 / 128000);
     const WindowDivider divide(uint64_t(2 * rad + 1));
@@ -169,7 +172,7 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
         const bool done = Rows(0, H, true, [&](int first, int last) {
             for (int y = first; y < last; ++y) {
                 const uint32_t* in = heightGrid.RowsAs<uint32_t>(y, 0, 0);
-                uint32_t* out = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                uint32_t* out = scratch.RowsAs<uint32_t>(y, 0, 0);
                 uint64_t S = 0;
                 for (int x = 0; x <= rad && x < W; ++x)
                     S += in[x];
@@ -187,7 +190,7 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
         auto vertical = [&](int x0, int x1, bool stepRows, int32_t& found) {
             std::fill(colsum + x0, colsum + x1, uint64_t(0));
             for (int y = 0; y <= rad && y < H; ++y) {
-                const uint32_t* in = scratchGrid.RowsAs<uint32_t>(y, 0, 0);
+                const uint32_t* in = scratch.RowsAs<uint32_t>(y, 0, 0);
                 for (int x = x0; x < x1; ++x)
                     colsum[x] += in[x];
             }
@@ -199,12 +202,12 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
                     for (int x = x0; x < x1; ++x)
                         found = std::max(found, out[x]);
                 if (y - rad >= 0) {
-                    const uint32_t* sub = scratchGrid.RowsAs<uint32_t>(y - rad, 0, 0);
+                    const uint32_t* sub = scratch.RowsAs<uint32_t>(y - rad, 0, 0);
                     for (int x = x0; x < x1; ++x)
                         colsum[x] -= sub[x];
                 }
                 if (y + rad + 1 < H) {
-                    const uint32_t* add = scratchGrid.RowsAs<uint32_t>(y + rad + 1, 0, 0);
+                    const uint32_t* add = scratch.RowsAs<uint32_t>(y + rad + 1, 0, 0);
                     for (int x = x0; x < x1; ++x)
                         colsum[x] += add[x];
                 }
@@ -278,30 +281,46 @@ int32_t Renderer::ProfileAt(int64_t t) {
     return profileTable.As<int32_t>()[t];
 }
 
-void Renderer::MeltEdge(const RenderRequest& r) {
-    stageCode = kStageMelt;
+int64_t Renderer::MeltReach(const RenderRequest& r) const {
     const int64_t base = std::clamp<int64_t>(r.Base, 0, 100);
     const int64_t A = int64_t(r.diagonal) * base / 10;
     const int64_t B = int64_t(M0) * base / 100;
-    int64_t t;
-    if (A < B) {
-        t = A + sizeCurve[base * 255 / 100] * (B - A) / 255;
-        if (t == 0) return;
-    } else {
-        t = A;
-        if (A == 0) return;
-    }
-    const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
+    if (A < B) return A + sizeCurve[base * 255 / 100] * (B - A) / 255;
+    return A;
+}
+
+void Renderer::MarkMeltBand(int64_t t) {
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
-    Rows(kGridMargin, H - kGridMargin, false, [&](int first, int last) {
+    meltBand.Create(W, H, 8);
+    Rows(0, H, false, [&](int first, int last) {
         for (int j = first; j < last; ++j) {
             const int32_t* dist = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            uint8_t* band = meltBand.Rows(j, 0, 0);
+            for (int i = 0; i < W; ++i)
+                band[i] = dist[i] < t;
+        }
+    });
+}
+
+void Renderer::MeltEdge(const RenderRequest& r) {
+    stageCode = kStageMelt;
+    const int64_t t = MeltReach(r);
+    if (t == 0) return;
+    // A final render has only the band of its distances left (see Relief).
+    const bool banded = !distanceGrid.HasContent();
+    const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
+    const int W = heightGrid.Width(), H = heightGrid.Height();
+    Rows(kGridMargin, H - kGridMargin, false, [&](int first, int last) {
+        for (int j = first; j < last; ++j) {
+            const int32_t* dist = banded ? nullptr : distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            const uint8_t* band = banded ? meltBand.Rows(j, 0, 0) : nullptr;
             const int32_t* height = heightGrid.RowsAs<int32_t>(j, 0, 0);
             uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
             for (int i = kGridMargin; i <= W - kGridMargin - 1; ++i) {
                 uint8_t& coverage = m[i - kGridMargin];
                 const int64_t hv = height[i];
-                if (coverage != 0 && dist[i] < t && hv < h1)
+                const bool inBand = banded ? band[i] != 0 : dist[i] < t;
+                if (coverage != 0 && inBand && hv < h1)
                     coverage = static_cast<uint8_t>(std::max<int64_t>(0, hv * 256 / h1));
             }
         }

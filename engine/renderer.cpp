@@ -13,9 +13,13 @@ Renderer::Renderer(int threads) : workers(threads) {
     std::memset(&previous, 0, sizeof previous);
 }
 
-void Renderer::EnsureGrids(int w, int h) {
+void Renderer::EnsureGrids(int w, int h, bool preview) {
     const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
     for (IMAGE* grid : {&distanceGrid, &heightGrid, &scratchGrid}) {
+        if (grid == &scratchGrid && !preview) {
+            grid->Destroy();
+            continue;
+        }
         if (!grid->HasContent() || grid->Width() != W || grid->Height() != H || grid->Depth() != 32)
             grid->Create(W, H, 32);
     }

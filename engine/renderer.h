@@ -53,6 +53,10 @@ class Renderer {
     int SmoothDistances(const RenderRequest& r, int start, int end);
     int BevelProfile(const RenderRequest& r, int start, int end);
     void MeltEdge(const RenderRequest& r);
+    // The distance below which the melt may lower an object cell's coverage (0: nothing melts).
+    int64_t MeltReach(const RenderRequest& r) const;
+    // Marks the cells whose distance is below t in meltBand, for a render that gives its distances up.
+    void MarkMeltBand(int64_t t);
     // Profile table entry t, reading 0 beyond the table that was built.
     int32_t ProfileAt(int64_t t);
 
@@ -80,7 +84,8 @@ class Renderer {
     // Relief grids: (work width + 20) x (work height + 20) cells of 32-bit integers.
     IMAGE distanceGrid{kVmemPagingFile};
     IMAGE heightGrid{kVmemPagingFile};
-    IMAGE scratchGrid{kVmemPagingFile};
+    IMAGE scratchGrid{kVmemPagingFile};      // previews only: a final render smooths through distanceGrid
+    IMAGE meltBand{kVmemPagingFile};         // 8-bit: 1 where the distance is below the melt's reach
     IMAGE textureGrid{kVmemPagingFile};      // 32-bit blue, green, red, alpha
     IMAGE environmentGrid{kVmemPagingFile};  // 24-bit
     IMAGE sourceCopy{kVmemPagingFile};       // the picture behind a see-through material
@@ -113,7 +118,8 @@ class Renderer {
     bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {
         return workers.Run(begin, end, monitor, progress ? int64_t(end) - begin : 0, body);
     }
-    void EnsureGrids(int w, int h);
+    // The relief grids for a work rectangle of w x h; only a preview keeps a scratch grid.
+    void EnsureGrids(int w, int h, bool preview);
     int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
     bool ReliefReusable(const RenderRequest& r) const;
     bool TextureReusable(const RenderRequest& r) const;
