@@ -70,18 +70,7 @@ int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) 
     reliefRebuilt = true;
     heightsRenewed = true;
     bumpApplied = false;
-    // Only previews reuse the relief. A final render keeps of its distances just the melt band, smooths
-    // through the distance grid and gives it back: a lower peak of memory (the next render builds its
-    // grids afresh).
-    if (!r.preview) {
-        const int64_t t = MeltReach(r);
-        if (t > 0)
-            MarkMeltBand(t);
-        else
-            meltBand.Destroy();
-    }
     if (SmoothDistances(r, p3, p4) == kCancelled) return kCancelled;
-    if (!r.preview) distanceGrid.Destroy();
     if (BevelProfile(r, p4, p5) == kCancelled) return kCancelled;
     return kDone;
 }

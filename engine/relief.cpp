@@ -44,6 +44,35 @@ class WindowDivider {
     Divider reciprocal_;
 };
 
+// The refinement of a distance along the edge between the straight neighbours a (in the row) and d
+// (in the row before) and the diagonal one b: four steps of a bisection, each candidate lowering c.
+inline void Refine(int32_t a, int32_t b, int32_t d, const int32_t* T, int32_t& c) {
+    int32_t mval, lowVal;
+    const int32_t highStart = d + 256;
+    if (a + 256 < d + 256) {
+        mval = a;
+        lowVal = a + 256;
+    } else {
+        mval = d;
+        lowVal = d + 256;
+    }
+    int32_t highVal = highStart;
+    int32_t lo = 0, hi = 256;
+    const int32_t e = b - mval;
+    for (int it = 0; it < 4; ++it) {
+        const int32_t mid = (lo + hi) / 2;
+        const int32_t f = T[mid] + (e * mid) / 256 + mval;
+        c = std::min(c, f);
+        if (lowVal < highVal) {
+            hi = mid;
+            highVal = f;
+        } else {
+            lo = mid;
+            lowVal = f;
+        }
+    }
+}
+
 }  // namespace
 
 const int32_t* DistanceStepTable() {
@@ -102,31 +131,10 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
             c = std::min(c, a + 256);
             c = std::min(c, b + kDiagonalStep);
             c = std::min(c, d + 256);
-            // Refine along the edge between the straight and the diagonal neighbour.
-            int32_t mval, lowVal;
-            const int32_t highStart = d + 256;
-            if (a + 256 < d + 256) {
-                mval = a;
-                lowVal = a + 256;
-            } else {
-                mval = d;
-                lowVal = d + 256;
-            }
-            int32_t highVal = highStart;
-            int32_t lo = 0, hi = 256;
-            const int32_t e = b - mval;
-            for (int it = 0; it < 4; ++it) {
-                const int32_t mid = (lo + hi) / 2;
-                const int32_t f = T[mid] + (e * mid) / 256 + mval;
-                c = std::min(c, f);
-                if (lowVal < highVal) {
-                    hi = mid;
-                    highVal = f;
-                } else {
-                    lo = mid;
-                    lowVal = f;
-                }
-            }
+            // Refine along the edge between the straight and the diagonal neighbour. No step of it finds
+            // less than 256 + min(a, b, d) (T is at least 256, the slope term at least min(0, b - mval)),
+            // so a cell already there skips it.
+            if (c > 256 + std::min(std::min(a, d), b)) Refine(a, b, d, T, c);
             c = std::min(c, kMaxDistance);
             row[i] = c;
             if (last) found = std::max(found, c);
@@ -150,8 +158,16 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
 
 int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     stageCode = kStageSmoothing;
-    // A final render smooths through the distance grid itself: the heights start as its copy, and
-    // nothing reads the distances afterwards but the melt, which has its band apart (see Relief).
+    // Only previews reuse the relief. A final render keeps of its distances just the melt's band, smooths
+    // through the distance grid (the heights start as its copy) and gives it back at the end: a lower
+    // peak of memory, and the next render builds its grids afresh.
+    if (!r.preview) {
+        const int64_t t = MeltReach(r);
+        if (t > 0)
+            MarkMeltBand(t);
+        else
+            meltBand.Destroy();
+    }
     IMAGE& scratch = r.preview ? scratchGrid : distanceGrid;
     const int W = distanceGrid.Width(), H = distanceGrid.Height();
     const int64_t rad = std::max<int64_t>(1, int64_t(r.Smooth) * M0 / 128000);
@@ -233,6 +249,7 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
         if (!columnsDone) return kCancelled;
     }
     M = std::max(largest, 1);
+    if (!r.preview) distanceGrid.Destroy();
     return kDone;
 }
 
@@ -306,7 +323,7 @@ void Renderer::MeltEdge(const RenderRequest& r) {
     stageCode = kStageMelt;
     const int64_t t = MeltReach(r);
     if (t == 0) return;
-    // A final render has only the band of its distances left (see Relief).
+    // A final render has only the band of its distances left (see SmoothDistances).
     const bool banded = !distanceGrid.HasContent();
     const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
     const int W = heightGrid.Width(), H = heightGrid.Height();
