@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/render_fixture.h"
 #include "engine/renderer.h"
 
@@ -49,6 +53,90 @@ TEST(Relief, WithoutFullPixelsDistancesStayAtCoverage) {
     EXPECT_EQ(Cell(r.distanceGrid, 2, 0), 254);
     EXPECT_EQ(Cell(r.distanceGrid, 3, 1), 1);
     EXPECT_EQ(r.M0, 1);
+}
+
+// The four sweeps as plainly as they can be written (every cell refined, one thread): the engine's
+// transform, which skips refinements that cannot lower a cell and runs as a wavefront, must give the
+// same distances on soft, irregular shapes.
+std::vector<int32_t> PlainDistances(const std::vector<uint8_t>& coverage, int w, int h) {
+    const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
+    std::vector<int32_t> g(size_t(W) * H, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g[size_t(y + kGridMargin) * W + x + kGridMargin] = coverage[size_t(y) * w + x] * 256 / 255;
+    const int32_t* T = DistanceStepTable();
+    const int sweeps[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int s = 0; s < 4; ++s) {
+        const int sx = sweeps[s][0], sy = sweeps[s][1];
+        for (int n = 0; n < h - 1; ++n) {
+            const int j = (sy > 0 ? 11 : h + 9) + n * sy;
+            for (int k = 0; k < w - 1; ++k) {
+                const int i = (sx > 0 ? 11 : w + 9) + k * sx;
+                int32_t& cell = g[size_t(j) * W + i];
+                if (cell < 256) continue;
+                const int32_t a = g[size_t(j) * W + i - sx], b = g[size_t(j - sy) * W + i - sx],
+                              d = g[size_t(j - sy) * W + i];
+                int32_t c = std::min({s == 0 ? INT32_MAX : cell, a + 256, b + 362, d + 256});
+                const int32_t mval = a + 256 < d + 256 ? a : d;
+                int32_t lowVal = mval + 256, highVal = d + 256, lo = 0, hi = 256;
+                for (int it = 0; it < 4; ++it) {
+                    const int32_t mid = (lo + hi) / 2;
+                    const int32_t f = T[mid] + ((b - mval) * mid) / 256 + mval;
+                    c = std::min(c, f);
+                    if (lowVal < highVal) {
+                        hi = mid;
+                        highVal = f;
+                    } else {
+                        lo = mid;
+                        lowVal = f;
+                    }
+                }
+                cell = std::min(c, 640000);
+            }
+        }
+    }
+    return g;
+}
+
+TEST(Relief, DistancesEqualThePlainSweepsOnSoftShapes) {
+    const struct {
+        int w, h, threads;
+        unsigned seed;
+    } cases[] = {{37, 23, 1, 1}, {64, 48, 1, 2}, {64, 48, 3, 3}, {101, 31, 2, 4}};
+    for (const auto& c : cases) {
+        // Overlapping soft discs and bars of random sizes: coverage from 0 to 255 along every edge.
+        std::vector<uint8_t> coverage(size_t(c.w) * c.h, 0);
+        unsigned state = c.seed;
+        auto next = [&](int n) { return int((state = state * 1103515245u + 12345u) >> 16) % n; };
+        for (int shape = 0; shape < 6; ++shape) {
+            const int cx = next(c.w), cy = next(c.h), r = 2 + next(std::max(3, c.w / 3));
+            const bool bar = shape % 3 == 2;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const double e =
+                        bar ? std::abs(y - cy) * 1.0 - r / 3.0 : std::hypot(x - cx, (y - cy) * 1.3) - r;
+                    const int v = int(std::clamp(128.0 - e * 96.0, 0.0, 255.0));
+                    uint8_t& m = coverage[size_t(y) * c.w + x];
+                    m = uint8_t(std::max<int>(m, v));
+                }
+        }
+        RenderFixture f(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                *f.mask.Pixel(y, x) = coverage[size_t(y) * c.w + x];
+        Renderer r(c.threads);
+        ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
+        const std::vector<int32_t> expected = PlainDistances(coverage, c.w, c.h);
+        const int W = c.w + 2 * kGridMargin;
+        int refined = 0;
+        for (int y = 0; y < c.h + 2 * kGridMargin; ++y)
+            for (int x = 0; x < W; ++x) {
+                ASSERT_EQ(*r.distanceGrid.PixelAs<int32_t>(y, x), expected[size_t(y) * W + x])
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+                refined += expected[size_t(y) * W + x] % 256 != 0 && expected[size_t(y) * W + x] > 256;
+            }
+        EXPECT_GT(refined, c.w * c.h / 10) << c.w << "x" << c.h;  // many inner cells off the straight steps
+    }
 }
 
 // Two passes of a 3 x 3 box (integer division per pass, zeros beyond the grid), computed
