@@ -119,7 +119,7 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
         }
         stageCode = kStageShadow + 2;
         if (!bounds.Empty() && m > 0) {
-            Blur(shadowImage, m, 2, &workers);
+            Blur(shadowImage, m, 2, &workers, &bounds);
             bounds = Rect{bounds.x0 - 2 * m, bounds.y0 - 2 * m, bounds.x1 + 2 * m, bounds.y1 + 2 * m};
         }
         stageCode = kStageShadow + 3;

@@ -54,14 +54,16 @@ void Bands(WorkerPool* workers, int count, const std::function<void(int, int)>& 
 // the same one.
 constexpr int kColumnBand = 1024;
 
-// One horizontal and one vertical pass over `image`, through `scratch` and the column sums. Rows of the
-// horizontal pass and byte columns of the vertical pass are independent of each other.
-void BlurPass(IMAGE& image, IMAGE& scratch, int r, const uint8_t* divide, std::vector<int32_t>& sums,
-              WorkerPool* workers) {
-    const int width = image.Width(), height = image.Height(), bpp = image.Depth() / 8;
+// One horizontal and one vertical pass over the area [x0, x1) x [y0, y1) of `image`, through `scratch`
+// (the area's size) and the column sums; pixels beyond the area count as zeros. Rows of the horizontal
+// pass and byte columns of the vertical pass are independent of each other.
+void BlurPass(IMAGE& image, IMAGE& scratch, const Rect& area, int r, const uint8_t* divide,
+              std::vector<int32_t>& sums, WorkerPool* workers) {
+    const int width = area.Width(), height = area.Height(), bpp = image.Depth() / 8;
+    const std::size_t offset = std::size_t(area.x0) * bpp;
     Bands(workers, height, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            const uint8_t* in = image.Rows(y, 0, 0);
+            const uint8_t* in = image.Rows(area.y0 + y, 0, 0) + offset;
             uint8_t* out = scratch.Rows(y, 0, 0);
             switch (bpp) {
                 case 1:
@@ -91,7 +93,7 @@ void BlurPass(IMAGE& image, IMAGE& scratch, int r, const uint8_t* divide, std::v
                 sum[i] += in[i];
         }
         for (int y = 0; y < height; ++y) {
-            uint8_t* out = image.Rows(y, 0, 0);
+            uint8_t* out = image.Rows(area.y0 + y, 0, 0) + offset;
             for (int i = c0; i < c1; ++i)
                 out[i] = divide[sum[i]];
             if (y + r + 1 < height) {
@@ -271,9 +273,18 @@ void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method, in
                  scale(rect->x1, width, oldWidth), scale(rect->y1, height, oldHeight)};
 }
 
-int Blur(IMAGE& image, int r, int passes, WorkerPool* workers) {
+int Blur(IMAGE& image, int r, int passes, WorkerPool* workers, const Rect* content) {
     if (r < 1 || passes < 1 || !image.HasContent() || image.Depth() < 8) return 0;
     if (image.Depth() == 16) platform::Diagnostic("16bit / IMAGE_Blur");
+    // Zeros around the content stay zeros beyond the reach of the passes: only that area is blurred.
+    Rect area{0, 0, image.Width(), image.Height()};
+    if (content) {
+        const int64_t grow = int64_t(r) * passes;
+        auto clamp = [](int64_t v, int hi) { return int(std::clamp<int64_t>(v, 0, hi)); };
+        area = Rect{clamp(content->x0 - grow, area.x1), clamp(content->y0 - grow, area.y1),
+                    clamp(content->x1 + grow, area.x1), clamp(content->y1 + grow, area.y1)};
+        if (area.Empty()) return 1;
+    }
     const int width = image.Width(), height = image.Height();
     const int64_t divisor = 2 * int64_t(r) + 1;
     // A radius beyond the image adds only zeros: the same sums with a smaller window, the same divisor.
@@ -283,10 +294,10 @@ int Blur(IMAGE& image, int r, int passes, WorkerPool* workers) {
     for (std::size_t sum = 0; sum < divide.size(); ++sum)
         divide[sum] = static_cast<uint8_t>(int64_t(sum) / divisor);
     IMAGE scratch(kVmemPlain);
-    scratch.Create(width, height, image.Depth());
-    std::vector<int32_t> sums(std::size_t(width) * (image.Depth() / 8));
+    scratch.Create(area.Width(), area.Height(), image.Depth());
+    std::vector<int32_t> sums(std::size_t(area.Width()) * (image.Depth() / 8));
     for (int pass = 0; pass < passes; ++pass)
-        BlurPass(image, scratch, reach, divide.data(), sums, workers);
+        BlurPass(image, scratch, area, reach, divide.data(), sums, workers);
     return 1;
 }
 

@@ -107,6 +107,30 @@ TEST(UtilitiesBlur, RunningSumsMatchDirectSums) {
     }
 }
 
+// Told where the non-zero pixels are, the blur works on them and their reach only, with the same bytes
+// as over the whole image: content in the middle, at a corner, and wider than the reach allows.
+TEST(UtilitiesBlur, ContentAreaGivesTheWholeImagesBytes) {
+    std::mt19937 random(11);
+    const Rect contents[] = {{9, 5, 14, 9}, {0, 0, 4, 3}, {3, 2, 27, 15}, {20, 12, 21, 13}};
+    for (int depth : {8, 32})
+        for (const Rect& content : contents)
+            for (int r : {1, 3, 30}) {
+                SCOPED_TRACE(testing::Message() << "depth " << depth << " r " << r << " content "
+                                                << content.x0 << "," << content.y0);
+                const int bpp = depth / 8;
+                Bytes input(17, std::vector<int>(29 * bpp, 0));
+                for (int y = content.y0; y < content.y1; ++y)
+                    for (int x = content.x0 * bpp; x < content.x1 * bpp; ++x)
+                        input[y][x] = int(random() % 256);
+                IMAGE whole, part;
+                Fill(whole, depth, input);
+                Fill(part, depth, input);
+                ASSERT_EQ(Blur(whole, r, 2), 1);
+                ASSERT_EQ(Blur(part, r, 2, nullptr, &content), 1);
+                EXPECT_EQ(Read(part), Read(whole));
+            }
+}
+
 TEST(UtilitiesBlur, NothingToDo) {
     IMAGE image;
     EXPECT_EQ(Blur(image, 1, 1), 0);  // no image
