@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "engine/bevel_curve.h"
 #include "engine/renderer.h"
@@ -91,13 +92,16 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
     stageCode = kStageDistance;
     const int w = r.workX1 - r.workX0, h = r.workY1 - r.workY0;
     EnsureGrids(w, h, r.preview != 0);
+    // A preview keeps its distances apart for reuse; a final render computes them in the height grid,
+    // which the smoothing and the profile then turn into heights in place.
+    IMAGE& distances = r.preview ? distanceGrid : heightGrid;
     const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
-    const int rowInts = distanceGrid.Stride() / 4;
+    const int rowInts = distances.Stride() / 4;
 
     // Initial values: coverage scaled to 256 inside the work rectangle, 0 in the margin.
     Rows(0, H, false, [&](int first, int last) {
         for (int j = first; j < last; ++j) {
-            int32_t* row = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            int32_t* row = distances.RowsAs<int32_t>(j, 0, 0);
             std::fill(row, row + W, 0);
             if (j < kGridMargin || j >= h + kGridMargin) continue;
             const uint8_t* m = r.mask->Rows(r.workY0 + j - kGridMargin, 0, r.workX0);
@@ -121,7 +125,7 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
         const int iStart = sx > 0 ? 11 : w + 9;
         const int jStart = sy > 0 ? 11 : h + 9;
         const int j = jStart + n * sy;
-        int32_t* row = distanceGrid.RowsAs<int32_t>(j, 1, 0);
+        int32_t* row = distances.RowsAs<int32_t>(j, 1, 0);
         const int32_t* back = row - sy * rowInts;  // the row one step back in y
         for (int k = k0, i = iStart + k0 * sx; k < k1; ++k, i += sx) {
             const int32_t v = row[i];
@@ -158,37 +162,40 @@ int Renderer::DistanceTransform(const RenderRequest& r, int start, int end) {
 
 int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
     stageCode = kStageSmoothing;
-    // Only previews reuse the relief. A final render keeps of its distances just the melt's band, smooths
-    // through the distance grid (the heights start as its copy) and gives it back at the end: a lower
-    // peak of memory, and the next render builds its grids afresh.
-    if (!r.preview) {
-        const int64_t t = MeltReach(r);
-        if (t > 0)
-            MarkMeltBand(t);
-        else
-            meltBand.Destroy();
+    // A preview's heights start as a copy of the distances, which it keeps for reuse. A final render's
+    // distances are in the height grid already (see DistanceTransform): it keeps of them just the
+    // melt's band and smooths them in place.
+    const int W = heightGrid.Width(), H = heightGrid.Height();
+    if (r.preview) {
+        const std::size_t rowBytes = std::size_t(W) * 4;
+        Rows(0, H, false, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::memcpy(heightGrid.Rows(y, 0, 0), distanceGrid.Rows(y, 0, 0), rowBytes);
+        });
+    } else if (const int64_t t = MeltReach(r); t > 0) {
+        MarkMeltBand(heightGrid, t);
+    } else {
+        meltBand.Destroy();
     }
-    IMAGE& scratch = r.preview ? scratchGrid : distanceGrid;
-    const int W = distanceGrid.Width(), H = distanceGrid.Height();
     const int64_t rad = std::max<int64_t>(1, int64_t(r.Smooth) * M0 / 128000);
     const WindowDivider divide(uint64_t(2 * rad + 1));
 
-    const std::size_t rowBytes = std::size_t(W) * 4;
-    Rows(0, H, false, [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            std::memcpy(heightGrid.Rows(y, 0, 0), distanceGrid.Rows(y, 0, 0), rowBytes);
-    });
-
+    // Both passes work in place. The vertical pass keeps the rows it has overwritten but still
+    // subtracts (the last rad + 1) in a ring, a row of it per grid row modulo its size.
+    const int ringRows = int(std::min<int64_t>(rad + 1, H));
     columnSums.Resize(W, false);
+    ringRowsStore.Resize(std::size_t(ringRows) * W, false);
     uint64_t* colsum = columnSums.As<uint64_t>();
+    uint32_t* ring = ringRowsStore.As<uint32_t>();
     monitor.Begin(start, end, 4 * H);
     int32_t largest = 0;
     for (int iteration = 0; iteration < 2; ++iteration) {
-        // Horizontal: height -> scratch, each row on its own.
+        // Horizontal: each row on its own, from a copy of it.
         const bool done = Rows(0, H, true, [&](int first, int last) {
+            std::vector<uint32_t> in(static_cast<std::size_t>(W));
             for (int y = first; y < last; ++y) {
-                const uint32_t* in = heightGrid.RowsAs<uint32_t>(y, 0, 0);
-                uint32_t* out = scratch.RowsAs<uint32_t>(y, 0, 0);
+                uint32_t* out = heightGrid.RowsAs<uint32_t>(y, 0, 0);
+                std::copy(out, out + W, in.begin());
                 uint64_t S = 0;
                 for (int x = 0; x <= rad && x < W; ++x)
                     S += in[x];
@@ -200,30 +207,33 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
             }
         });
         if (!done) return kCancelled;
-        // Vertical: scratch -> height, with a running sum for every column of [x0, x1); one step of
-        // the monitor per row when `stepRows`.
+        // Vertical: a running sum for every column of [x0, x1); one step of the monitor per row when
+        // `stepRows`.
         const bool last = iteration == 1;
         auto vertical = [&](int x0, int x1, bool stepRows, int32_t& found) {
             std::fill(colsum + x0, colsum + x1, uint64_t(0));
             for (int y = 0; y <= rad && y < H; ++y) {
-                const uint32_t* in = scratch.RowsAs<uint32_t>(y, 0, 0);
+                const uint32_t* in = heightGrid.RowsAs<uint32_t>(y, 0, 0);
                 for (int x = x0; x < x1; ++x)
                     colsum[x] += in[x];
             }
             for (int y = 0; y < H; ++y) {
                 int32_t* out = heightGrid.RowsAs<int32_t>(y, 0, 0);
-                for (int x = x0; x < x1; ++x)
+                uint32_t* kept = ring + std::size_t(y % ringRows) * W;
+                for (int x = x0; x < x1; ++x) {
+                    kept[x] = uint32_t(out[x]);
                     out[x] = static_cast<int32_t>(divide(colsum[x]));
+                }
                 if (last)
                     for (int x = x0; x < x1; ++x)
                         found = std::max(found, out[x]);
                 if (y - rad >= 0) {
-                    const uint32_t* sub = scratch.RowsAs<uint32_t>(y - rad, 0, 0);
+                    const uint32_t* sub = ring + std::size_t((y - rad) % ringRows) * W;
                     for (int x = x0; x < x1; ++x)
                         colsum[x] -= sub[x];
                 }
                 if (y + rad + 1 < H) {
-                    const uint32_t* add = scratch.RowsAs<uint32_t>(y + rad + 1, 0, 0);
+                    const uint32_t* add = heightGrid.RowsAs<uint32_t>(int(y + rad + 1), 0, 0);
                     for (int x = x0; x < x1; ++x)
                         colsum[x] += add[x];
                 }
@@ -249,7 +259,6 @@ int Renderer::SmoothDistances(const RenderRequest& r, int start, int end) {
         if (!columnsDone) return kCancelled;
     }
     M = std::max(largest, 1);
-    if (!r.preview) distanceGrid.Destroy();
     return kDone;
 }
 
@@ -306,12 +315,12 @@ int64_t Renderer::MeltReach(const RenderRequest& r) const {
     return A;
 }
 
-void Renderer::MarkMeltBand(int64_t t) {
-    const int W = distanceGrid.Width(), H = distanceGrid.Height();
+void Renderer::MarkMeltBand(IMAGE& distances, int64_t t) {
+    const int W = distances.Width(), H = distances.Height();
     meltBand.Create(W, H, 8);
     Rows(0, H, false, [&](int first, int last) {
         for (int j = first; j < last; ++j) {
-            const int32_t* dist = distanceGrid.RowsAs<int32_t>(j, 0, 0);
+            const int32_t* dist = distances.RowsAs<int32_t>(j, 0, 0);
             uint8_t* band = meltBand.Rows(j, 0, 0);
             for (int i = 0; i < W; ++i)
                 band[i] = dist[i] < t;
@@ -324,7 +333,8 @@ void Renderer::MeltEdge(const RenderRequest& r) {
     const int64_t t = MeltReach(r);
     if (t == 0) return;
     // A final render has only the band of its distances left (see SmoothDistances).
-    const bool banded = !distanceGrid.HasContent();
+    const bool banded = !r.preview;
+    if (banded && !meltBand.HasContent()) return;  // no smoothing ran to make the band
     const int64_t h1 = std::max<int64_t>(256, ProfileAt(L < 256 ? L : 256));
     const int W = heightGrid.Width(), H = heightGrid.Height();
     Rows(kGridMargin, H - kGridMargin, false, [&](int first, int last) {

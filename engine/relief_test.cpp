@@ -14,6 +14,12 @@ int32_t Cell(IMAGE& grid, int x, int y) {
     return *grid.PixelAs<int32_t>(y + kGridMargin, x + kGridMargin);
 }
 
+// Where the transform left the distances: a preview keeps them apart, a final render has them in the
+// height grid.
+IMAGE& Distances(Renderer& r) {
+    return r.distanceGrid.HasContent() ? r.distanceGrid : r.heightGrid;
+}
+
 TEST(Relief, DistanceStepTable) {
     const int32_t* T = DistanceStepTable();
     EXPECT_EQ(T[0], 256);
@@ -30,8 +36,8 @@ TEST(Relief, FullSquareGrowsFromItsEdges) {
     ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(Cell(r.distanceGrid, x, y), x == 1 && y == 1 ? 512 : 256) << x << "," << y;
-    EXPECT_EQ(Cell(r.distanceGrid, -1, 1), 0);
+            EXPECT_EQ(Cell(Distances(r), x, y), x == 1 && y == 1 ? 512 : 256) << x << "," << y;
+    EXPECT_EQ(Cell(Distances(r), -1, 1), 0);
     EXPECT_EQ(r.M0, 512);
 }
 
@@ -40,8 +46,8 @@ TEST(Relief, PartialCoverageGivesSubPixelDistance) {
     RenderFixture f(3, 3, {128, 128, 128, 128, 255, 128, 128, 128, 128});
     Renderer r;
     ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
-    EXPECT_EQ(Cell(r.distanceGrid, 1, 1), 384);
-    EXPECT_EQ(Cell(r.distanceGrid, 0, 0), 128);
+    EXPECT_EQ(Cell(Distances(r), 1, 1), 384);
+    EXPECT_EQ(Cell(Distances(r), 0, 0), 128);
     EXPECT_EQ(r.M0, 384);
 }
 
@@ -49,9 +55,9 @@ TEST(Relief, WithoutFullPixelsDistancesStayAtCoverage) {
     RenderFixture f(4, 2, {10, 128, 254, 200, 0, 100, 50, 1});
     Renderer r;
     ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
-    EXPECT_EQ(Cell(r.distanceGrid, 1, 0), 128);  // 128 * 256 / 255 = 128.5
-    EXPECT_EQ(Cell(r.distanceGrid, 2, 0), 254);
-    EXPECT_EQ(Cell(r.distanceGrid, 3, 1), 1);
+    EXPECT_EQ(Cell(Distances(r), 1, 0), 128);  // 128 * 256 / 255 = 128.5
+    EXPECT_EQ(Cell(Distances(r), 2, 0), 254);
+    EXPECT_EQ(Cell(Distances(r), 3, 1), 1);
     EXPECT_EQ(r.M0, 1);
 }
 
@@ -124,14 +130,15 @@ TEST(Relief, DistancesEqualThePlainSweepsOnSoftShapes) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 *f.mask.Pixel(y, x) = coverage[size_t(y) * c.w + x];
-        Renderer r(c.threads);
-        ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
         const std::vector<int32_t> expected = PlainDistances(coverage, c.w, c.h);
         const int W = c.w + 2 * kGridMargin;
         int refined = 0;
+        f.request.preview = int(c.seed % 2);  // both places the distances go to
+        Renderer r(c.threads);
+        ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
         for (int y = 0; y < c.h + 2 * kGridMargin; ++y)
             for (int x = 0; x < W; ++x) {
-                ASSERT_EQ(*r.distanceGrid.PixelAs<int32_t>(y, x), expected[size_t(y) * W + x])
+                ASSERT_EQ(*Distances(r).PixelAs<int32_t>(y, x), expected[size_t(y) * W + x])
                     << c.w << "x" << c.h << " at " << x << "," << y;
                 refined += expected[size_t(y) * W + x] % 256 != 0 && expected[size_t(y) * W + x] > 256;
             }
@@ -216,9 +223,12 @@ TEST(Relief, BevelProfileValues) {
 
 TEST(Relief, MeltMakesTheEdgeBandPartlyTransparent) {
     // Distances: 256 around the centre's 512. Base 30 with D 100 melts everything closer than 300/256 px.
+    // As a preview melts: through the distance grid it keeps (a final render's band is made by the
+    // smoothing; the Pipeline tests compare the two).
     RenderFixture f(3, 3);
     f.request.Base = 30;
     f.request.BevelPow = 0;
+    f.request.preview = 1;
     Renderer r;
     ASSERT_EQ(r.DistanceTransform(f.request, 0, 3), kDone);
     r.M = 1000;
@@ -234,6 +244,7 @@ TEST(Relief, MeltMakesTheEdgeBandPartlyTransparent) {
 
     RenderFixture untouched(3, 3);
     untouched.request.Base = 0;
+    untouched.request.preview = 1;
     Renderer r0;
     ASSERT_EQ(r0.DistanceTransform(untouched.request, 0, 3), kDone);
     r0.MeltEdge(untouched.request);

@@ -16,7 +16,7 @@ Renderer::Renderer(int threads) : workers(threads) {
 void Renderer::EnsureGrids(int w, int h, bool preview) {
     const int W = w + 2 * kGridMargin, H = h + 2 * kGridMargin;
     for (IMAGE* grid : {&distanceGrid, &heightGrid, &scratchGrid}) {
-        if (grid == &scratchGrid && !preview) {
+        if (grid != &heightGrid && !preview) {
             grid->Destroy();
             continue;
         }

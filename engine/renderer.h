@@ -56,7 +56,7 @@ class Renderer {
     // The distance below which the melt may lower an object cell's coverage (0: nothing melts).
     int64_t MeltReach(const RenderRequest& r) const;
     // Marks the cells whose distance is below t in meltBand, for a render that gives its distances up.
-    void MarkMeltBand(int64_t t);
+    void MarkMeltBand(IMAGE& distances, int64_t t);
     // Profile table entry t, reading 0 beyond the table that was built.
     int32_t ProfileAt(int64_t t);
 
@@ -93,10 +93,11 @@ class Renderer {
 
     Vmemory profileTable{kVmemPlain, 4};
     Vmemory columnSums{kVmemPlain, 8};
-    int32_t M0 = 1;      // largest distance after the transform
-    int32_t M = 1;       // largest smoothed distance
-    int32_t L = 1;       // profile length
-    int32_t builtL = 0;  // entries 0..builtL of the profile table were computed
+    Vmemory ringRowsStore{kVmemPlain, 4};  // rows the smoothing has overwritten but still subtracts
+    int32_t M0 = 1;                        // largest distance after the transform
+    int32_t M = 1;                         // largest smoothed distance
+    int32_t L = 1;                         // profile length
+    int32_t builtL = 0;                    // entries 0..builtL of the profile table were computed
 
     uint8_t sizeCurve[256];
     int32_t shadowMargin = 0;
@@ -118,7 +119,7 @@ class Renderer {
     bool Rows(int begin, int end, bool progress, const std::function<void(int, int)>& body) {
         return workers.Run(begin, end, monitor, progress ? int64_t(end) - begin : 0, body);
     }
-    // The relief grids for a work rectangle of w x h; only a preview keeps a scratch grid.
+    // The relief grids for a work rectangle of w x h; a final render has the height grid alone.
     void EnsureGrids(int w, int h, bool preview);
     int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
     bool ReliefReusable(const RenderRequest& r) const;
