@@ -62,13 +62,15 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
         shadowMargin = m;
         const int mw = r.mask->Width(), mh = r.mask->Height();
         const int sw = mw + 2 * m, sh = mh + 2 * m;
-        if (!shadowImage.HasContent() || shadowImage.Width() != sw || shadowImage.Height() != sh)
+        if (!shadowImage.HasContent() || shadowImage.Width() != sw || shadowImage.Height() != sh) {
+            // A new image reads as zeros already; its rows take memory only where shadows fall.
             shadowImage.Create(sw, sh, 8);
-        // Cleared in row bands: a new shadow image is touched for the first time here.
-        Rows(0, sh, false, [&](int first, int last) {
-            for (int y = first; y < last; ++y)
-                std::memset(shadowImage.Rows(y, 0, 0), 0, size_t(sw));
-        });
+        } else {
+            Rows(0, sh, false, [&](int first, int last) {
+                for (int y = first; y < last; ++y)
+                    std::memset(shadowImage.Rows(y, 0, 0), 0, size_t(sw));
+            });
+        }
 
         const int64_t A = r.intensity[0];
         const int a0 = std::max(std::clamp(r.opacity, 0, 256),

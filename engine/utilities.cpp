@@ -54,55 +54,61 @@ void Bands(WorkerPool* workers, int count, const std::function<void(int, int)>& 
 // the same one.
 constexpr int kColumnBand = 1024;
 
-// One horizontal and one vertical pass over the area [x0, x1) x [y0, y1) of `image`, through `scratch`
-// (the area's size) and the column sums; pixels beyond the area count as zeros. Rows of the horizontal
-// pass and byte columns of the vertical pass are independent of each other.
-void BlurPass(IMAGE& image, IMAGE& scratch, const Rect& area, int r, const uint8_t* divide,
+// One horizontal and one vertical pass over the area [x0, x1) x [y0, y1) of `image`, in place; pixels
+// beyond the area count as zeros. Rows of the horizontal pass (each from a copy of itself) and byte
+// columns of the vertical pass are independent of each other. The vertical pass keeps the rows it has
+// overwritten but still subtracts (the last r + 1) in `ring`, a row of it per image row modulo its height.
+void BlurPass(IMAGE& image, IMAGE& ring, const Rect& area, int r, const uint8_t* divide,
               std::vector<int32_t>& sums, WorkerPool* workers) {
     const int width = area.Width(), height = area.Height(), bpp = image.Depth() / 8;
     const std::size_t offset = std::size_t(area.x0) * bpp;
+    const int n = width * bpp;
     Bands(workers, height, [&](int first, int last) {
+        std::vector<uint8_t> in(static_cast<std::size_t>(n));
         for (int y = first; y < last; ++y) {
-            const uint8_t* in = image.Rows(area.y0 + y, 0, 0) + offset;
-            uint8_t* out = scratch.Rows(y, 0, 0);
+            uint8_t* out = image.Rows(area.y0 + y, 0, 0) + offset;
+            std::copy(out, out + n, in.begin());
             switch (bpp) {
                 case 1:
-                    BoxRow<1>(in, out, width, r, divide);
+                    BoxRow<1>(in.data(), out, width, r, divide);
                     break;
                 case 2:
-                    BoxRow<2>(in, out, width, r, divide);
+                    BoxRow<2>(in.data(), out, width, r, divide);
                     break;
                 case 3:
-                    BoxRow<3>(in, out, width, r, divide);
+                    BoxRow<3>(in.data(), out, width, r, divide);
                     break;
                 default:
-                    BoxRow<4>(in, out, width, r, divide);
+                    BoxRow<4>(in.data(), out, width, r, divide);
                     break;
             }
         }
     });
     // Vertical: a running sum for every byte column, walking rows in order.
-    const int n = width * bpp;
+    const int ringRows = ring.Height();
     Bands(workers, (n + kColumnBand - 1) / kColumnBand, [&](int first, int last) {
         const int c0 = first * kColumnBand, c1 = std::min(n, last * kColumnBand);
         int32_t* sum = sums.data();
         std::fill(sum + c0, sum + c1, 0);
         for (int y = 0; y <= r && y < height; ++y) {
-            const uint8_t* in = scratch.Rows(y, 0, 0);
+            const uint8_t* in = image.Rows(area.y0 + y, 0, 0) + offset;
             for (int i = c0; i < c1; ++i)
                 sum[i] += in[i];
         }
         for (int y = 0; y < height; ++y) {
             uint8_t* out = image.Rows(area.y0 + y, 0, 0) + offset;
-            for (int i = c0; i < c1; ++i)
+            uint8_t* kept = ring.Rows(y % ringRows, 0, 0);
+            for (int i = c0; i < c1; ++i) {
+                kept[i] = out[i];
                 out[i] = divide[sum[i]];
+            }
             if (y + r + 1 < height) {
-                const uint8_t* add = scratch.Rows(y + r + 1, 0, 0);
+                const uint8_t* add = image.Rows(area.y0 + y + r + 1, 0, 0) + offset;
                 for (int i = c0; i < c1; ++i)
                     sum[i] += add[i];
             }
             if (y - r >= 0) {
-                const uint8_t* sub = scratch.Rows(y - r, 0, 0);
+                const uint8_t* sub = ring.Rows((y - r) % ringRows, 0, 0);
                 for (int i = c0; i < c1; ++i)
                     sum[i] -= sub[i];
             }
@@ -293,11 +299,11 @@ int Blur(IMAGE& image, int r, int passes, WorkerPool* workers, const Rect* conte
     std::vector<uint8_t> divide(std::size_t(255) * std::min<int64_t>(divisor, std::max(width, height)) + 1);
     for (std::size_t sum = 0; sum < divide.size(); ++sum)
         divide[sum] = static_cast<uint8_t>(int64_t(sum) / divisor);
-    IMAGE scratch(kVmemPlain);
-    scratch.Create(area.Width(), area.Height(), image.Depth());
+    IMAGE ring(kVmemPlain);
+    ring.Create(area.Width(), std::min(reach + 1, area.Height()), image.Depth());
     std::vector<int32_t> sums(std::size_t(area.Width()) * (image.Depth() / 8));
     for (int pass = 0; pass < passes; ++pass)
-        BlurPass(image, scratch, area, reach, divide.data(), sums, workers);
+        BlurPass(image, ring, area, reach, divide.data(), sums, workers);
     return 1;
 }
 

@@ -40,7 +40,7 @@ void ResizeImage(IMAGE& image, int width, int height, Rect* rect, int method = 0
 // Pixels beyond the image count as 0 but stay in the divisor, so a large radius darkens the border.
 // Returns 1 when done, 0 when there is nothing to do. Given workers share out rows and columns. With
 // `content`, every pixel outside it must be 0: only the content and what the passes spread it over is
-// worked on (the same bytes, less time and a smaller scratch image).
+// worked on (the same bytes in less time).
 int Blur(IMAGE& image, int r, int passes, WorkerPool* workers = nullptr, const Rect* content = nullptr);
 
 // Shrinks `rect` to its largest centred sub-rectangle of aspect w : h (sides at least 1).
