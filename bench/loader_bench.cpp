@@ -121,6 +121,19 @@ void LoaderWrite(benchmark::State& state, const char* extension) {
         benchmark::DoNotOptimize(SavePictureFile(ModuleFolder(), path, picture, nullptr, 0, 90));
 }
 
+// PNG files written through the loader on the given number of threads, with and without alpha; the
+// file's size is reported beside the time.
+void LoaderWritePngThreads(benchmark::State& state, bool masked) {
+    HalfCoveredObject object(16);
+    const std::string path = Folder() + "/written.png";
+    setenv(platform::kThreadsVariable, std::to_string(state.range(0)).c_str(), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            SavePictureFile(ModuleFolder(), path, object.picture, masked ? &object.mask : nullptr, 0, 0));
+    unsetenv(platform::kThreadsVariable);
+    state.counters["file_bytes"] = double(std::filesystem::file_size(path));
+}
+
 void DirectWritePng(benchmark::State& state) {
     IMAGE picture;
     HalfCoveredObject::MakePattern(picture, 4000, 4000);
@@ -181,6 +194,16 @@ BENCHMARK(DirectReadPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LoaderRead, jpeg, "jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectReadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LoaderWrite, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LoaderWritePngThreads, rgb, false)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(LoaderWritePngThreads, rgba, true)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(DirectWritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LoaderWrite, jpeg, "jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectWriteJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

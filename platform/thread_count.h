@@ -16,8 +16,9 @@ int ThreadCount();
 // run writes it.
 constexpr const char* kLayoutThreadsVariable = "SHEENOVA_LAYOUT_THREADS";
 
-// The thread count whose layout the writers follow (a PNG's image data is compressed in pieces above
-// one): SHEENOVA_LAYOUT_THREADS when it holds a whole number from 1 to 256, otherwise ThreadCount().
+// The thread count whose layout the writers follow (today no file depends on it: PNG files are the same
+// for every thread count): SHEENOVA_LAYOUT_THREADS when it holds a whole number from 1 to 256, otherwise
+// ThreadCount().
 int LayoutThreadCount();
 
 }  // namespace platform

@@ -140,11 +140,10 @@ int ReadPng(const char* path, Target& target, uint64_t relayPixels, int batchRow
 int ReadJpeg(const char* path, Target& target);
 int ReadTiff(const char* path, Target& target);
 int WriteBmp(const char* path, const Source& source);
-// PNG: compressed in pieces when the file is laid out for more than one thread
-// (platform::LayoutThreadCount, which follows the library's thread count unless set apart) and the
-// picture is large enough to split, on the threads the library may use; otherwise row by row through
-// libpng (WritePngSerial).
+// PNG: compressed in pieces of about 1 MiB of filtered rows on the threads the library may use; the
+// file's bytes do not depend on the thread count.
 int WritePng(const char* path, const Source& source);
+// PNG row by row through libpng and zlib: the reference the tests decode against.
 int WritePngSerial(const char* path, const Source& source);
 int WriteJpeg(const char* path, const Source& source, int quality);
 int WriteTiff(const char* path, const Source& source);

@@ -304,11 +304,9 @@ int WritePngSerial(const char* path, const Source& source) {
 }
 
 int WritePng(const char* path, const Source& source) {
-    // The layout is that of the thread count the file is written for; the threads at hand compress it.
+    // The pieces depend on the picture alone, so the file is the same whatever threads compress it.
     const int pieceRows = PieceRows(uint64_t(source.Width()) * Channels(source.Choose(true, true)) + 1);
-    if (platform::LayoutThreadCount() > 1 && source.Height() > pieceRows)
-        return WritePngPieces(path, source, platform::ThreadCount(), pieceRows);
-    return WritePngSerial(path, source);
+    return WritePngPieces(path, source, platform::ThreadCount(), pieceRows);
 }
 
 }  // namespace rastra

@@ -1,23 +1,36 @@
 #include "rastra/png_pieces.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
 
+#include "rastra/deflate_blocks.h"
 #include "rastra/png_filter.h"
 
 namespace rastra {
 namespace {
 
 constexpr uint64_t kPieceBytes = uint64_t(1) << 20;
-constexpr uint64_t kWindowBytes = 32768;  // deflate's window: the dictionary a piece starts from
-constexpr size_t kChunkBytes = 65536;     // image data bytes an IDAT chunk holds at most
+constexpr size_t kChunkBytes = 65536;  // image data bytes an IDAT chunk holds at most
+// libdeflate's level 7 gives files within a percent of zlib's default level (smaller on textured
+// pictures) in about two thirds of its time; level 6 is faster but some 15 % larger on smooth ones.
+constexpr int kLevel = 7;
+// The zlib header: deflate with a 32 KiB window, the level flags of the slower levels.
+constexpr uint8_t kZlibHeader[2] = {0x78, 0xDA};
+
+using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+
+Compressor NewCompressor() {
+    return Compressor(libdeflate_alloc_compressor(kLevel), &libdeflate_free_compressor);
+}
 
 // What every piece needs to know about the picture.
 struct Plan {
@@ -32,62 +45,42 @@ struct Plan {
 
 struct Piece {
     std::vector<uint8_t> data;  // raw deflate output
-    uLong adler = 1;            // of the piece's filtered bytes
-    uLong length = 0;           // filtered bytes
+    uint32_t adler = 1;         // of the piece's filtered bytes
+    uint64_t length = 0;        // filtered bytes
     int code = kOk;
     bool done = false;
 };
 
-// Filters and compresses piece `index`. Runs on any thread: it only reads the source.
-void Compress(const Plan& plan, int index, Piece& piece) {
+// Filters and compresses piece `index`. Runs on any thread: it only reads the source. Each piece is a
+// deflate stream of its own (no match reaches into the piece before); all but the last are made to
+// continue into the next.
+void Compress(const Plan& plan, int index, Piece& piece, libdeflate_compressor* compressor) {
     const int height = plan.source->Height();
     const int first = index * plan.pieceRows;
     const int last = std::min(height, first + plan.pieceRows);
     const uint64_t filtered = uint64_t(plan.rowBytes) + 1;
-    // The rows before the piece whose filtered bytes fill the window become its dictionary.
-    const int lead =
-        index == 0 ? 0 : int(std::min<uint64_t>(first, (kWindowBytes + filtered - 1) / filtered));
-    const int start = first - lead;
     try {
         std::vector<uint8_t> previous(size_t(plan.rowBytes), 0), row(size_t(plan.rowBytes));
-        std::vector<uint8_t> scratch(filtered), out(filtered * uint64_t(last - start));
-        if (start > 0) plan.source->GetRow(start - 1, plan.layout, previous.data());
-        for (int y = start; y < last; ++y) {
+        std::vector<uint8_t> scratch(filtered), out(filtered * uint64_t(last - first));
+        if (first > 0) plan.source->GetRow(first - 1, plan.layout, previous.data());
+        for (int y = first; y < last; ++y) {
             plan.source->GetRow(y, plan.layout, row.data());
             FilterRow(row.data(), previous.data(), plan.rowBytes, plan.bpp, plan.filters,
-                      out.data() + filtered * uint64_t(y - start), scratch.data());
+                      out.data() + filtered * uint64_t(y - first), scratch.data());
             std::swap(previous, row);
         }
+        piece.length = out.size();
+        piece.adler = libdeflate_adler32(1, out.data(), out.size());
 
-        const uint64_t dictionaryEnd = filtered * uint64_t(lead);
-        const uint64_t dictionaryBytes = std::min(dictionaryEnd, kWindowBytes);
-        uint8_t* input = out.data() + dictionaryEnd;
-        piece.length = uLong(out.size() - dictionaryEnd);
-        piece.adler = adler32(1, input, uInt(piece.length));
-
-        z_stream z{};
-        const int strategy = plan.filters != 1 ? Z_FILTERED : Z_DEFAULT_STRATEGY;
-        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
-            piece.code = kNoMemory;
-            return;
-        }
-        if (dictionaryBytes > 0) deflateSetDictionary(&z, input - dictionaryBytes, uInt(dictionaryBytes));
-        const bool final = last == height;
-        piece.data.resize(deflateBound(&z, piece.length) + 64);
-        z.next_in = input;
-        z.avail_in = uInt(piece.length);
-        int result = Z_OK;
-        for (;;) {
-            z.next_out = piece.data.data() + z.total_out;
-            z.avail_out = uInt(piece.data.size() - z.total_out);
-            result = deflate(&z, final ? Z_FINISH : Z_FULL_FLUSH);
-            const bool complete = final ? result == Z_STREAM_END : result == Z_OK && z.avail_out > 0;
-            if (complete || (result != Z_OK && result != Z_BUF_ERROR)) break;
-            piece.data.resize(piece.data.size() * 2);
-        }
-        piece.data.resize(z.total_out);
-        deflateEnd(&z);
-        if (result != (final ? Z_STREAM_END : Z_OK)) piece.code = kWriteFailed;
+        const size_t bound = libdeflate_deflate_compress_bound(compressor, out.size());
+        // Room for the stored block a joinable piece ends with, so that it needs no new buffer.
+        piece.data.reserve(bound + 8);
+        piece.data.resize(bound);
+        const size_t size =
+            libdeflate_deflate_compress(compressor, out.data(), out.size(), piece.data.data(), bound);
+        piece.data.resize(size);
+        if (size == 0 || (last < height && !MakeJoinable(piece.data, piece.length)))
+            piece.code = kWriteFailed;
     } catch (const std::bad_alloc&) {
         piece.code = kNoMemory;
     }
@@ -180,22 +173,25 @@ class Queue {
     Queue(const Plan& plan, int window) : plan_(plan), window_(window), pieces_(size_t(plan.pieces)) {}
 
     // A worker thread: compresses pieces until none is left or the writer stopped.
+    // One that cannot have a compressor leaves the work to the others.
     void Work() {
+        const Compressor compressor = NewCompressor();
+        if (!compressor) return;
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return stop_ || next_ >= plan_.pieces || next_ < written_ + window_; });
             if (stop_ || next_ >= plan_.pieces) return;
-            CompressNext(lock);
+            CompressNext(lock, compressor.get());
         }
     }
 
     // The calling thread: waits for piece `index` and takes it over, compressing pieces itself while
     // it would otherwise wait.
-    Piece Take(int index) {
+    Piece Take(int index, libdeflate_compressor* compressor) {
         std::unique_lock lock(mutex_);
         while (!pieces_[size_t(index)].done) {
             if (next_ < plan_.pieces && next_ < written_ + window_)
-                CompressNext(lock);
+                CompressNext(lock, compressor);
             else
                 changed_.wait(lock);
         }
@@ -212,11 +208,11 @@ class Queue {
     }
 
   private:
-    void CompressNext(std::unique_lock<std::mutex>& lock) {
+    void CompressNext(std::unique_lock<std::mutex>& lock, libdeflate_compressor* compressor) {
         const int index = next_++;
         lock.unlock();
         Piece piece;
-        Compress(plan_, index, piece);
+        Compress(plan_, index, piece, compressor);
         lock.lock();
         pieces_[size_t(index)] = std::move(piece);
         pieces_[size_t(index)].done = true;
@@ -234,6 +230,8 @@ class Queue {
 };
 
 int WriteData(ChunkWriter& out, const Plan& plan, int threads) {
+    const Compressor compressor = NewCompressor();
+    if (!compressor) return kNoMemory;
     Queue queue(plan, 2 * threads);
     std::vector<std::thread> workers;
     for (int i = 1; i < threads && i < plan.pieces; ++i) {
@@ -243,13 +241,11 @@ int WriteData(ChunkWriter& out, const Plan& plan, int threads) {
             break;  // fewer workers; the calling thread still gets everything done
         }
     }
-    // zlib header: deflate with a 32 KiB window at the default level.
-    const uint8_t header[2] = {0x78, 0x9C};
-    out.Data(header, sizeof header);
+    out.Data(kZlibHeader, sizeof kZlibHeader);
     uLong adler = adler32(0, nullptr, 0);
     int code = kOk;
     for (int i = 0; i < plan.pieces && code == kOk; ++i) {
-        const Piece piece = queue.Take(i);
+        const Piece piece = queue.Take(i, compressor.get());
         code = piece.code;
         out.Data(piece.data.data(), piece.data.size());
         adler = adler32_combine(adler, piece.adler, z_off_t(piece.length));

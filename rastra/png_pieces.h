@@ -16,11 +16,11 @@ int PngColourType(Layout layout);
 int PieceRows(uint64_t rowBytes);
 
 // Writes the picture as an ordinary PNG whose image data is one zlib stream made of independently
-// compressed pieces of pieceRows rows each: every piece but the last ends with a full flush, starts
-// from the 32 KiB of filtered data before it as its dictionary, and their Adler-32 checksums are
-// combined. Rows are filtered exactly as the single-threaded writer filters them. `threads` threads
-// compress (the calling thread among them); the calling thread writes the pieces in order, and at most
-// two pieces a thread are held at once.
+// compressed pieces of pieceRows rows each: every piece but the last ends as a full flush does, and
+// their Adler-32 checksums are combined. Rows are filtered exactly as the single-threaded libpng writer
+// filters them. `threads` threads compress (the calling thread among them) and the file is the same for
+// every count; the calling thread writes the pieces in order, and at most two pieces a thread are held
+// at once.
 int WritePngPieces(const char* path, const Source& source, int threads, int pieceRows);
 
 }  // namespace rastra

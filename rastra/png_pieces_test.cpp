@@ -1,6 +1,6 @@
-// The PNG writer that compresses in pieces: its files are ordinary PNGs that libpng reads without a
-// warning, their pixels are the picture's, and their filtered data is byte for byte what the
-// single-threaded writer compresses.
+// The PNG writer that compresses in pieces: its files are ordinary PNGs that libpng and zlib read
+// without a complaint, their pixels are the picture's, their filtered data is byte for byte what the
+// libpng writer compresses, and their bytes are the same for every thread count.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -45,8 +45,11 @@ struct Picture {
         plane.desc.paletteEntries = entries;
     }
 
-    // Ramps on the left, halving runs in the middle, noise on the right, so that rows choose every filter.
-    Picture(int w, int h, Layout layout) {
+    // Mixed: ramps on the left, halving runs in the middle, noise on the right, so that rows choose
+    // every filter. Noise: all noise (stored blocks). Flat: all zeros. Bands: three rows of each in turn.
+    enum class Fill { Mixed, Noise, Flat, Bands };
+
+    Picture(int w, int h, Layout layout, Fill fill = Fill::Mixed) {
         const bool eight = layout == Layout::Index || layout == Layout::Grey || layout == Layout::GreyAlpha;
         const int depth = eight ? 8 : 24;
         Describe(picture, w, h, depth, eight ? 256 : 0);
@@ -65,8 +68,10 @@ struct Picture {
                 picture.bytes.data() + picture.store.dataOffset + uint64_t(picture.desc.stride) * y;
             for (int x = 0; x < w * depth / 8; ++x) {
                 noise = noise * 1103515245u + 12345u;
-                const int third = x * 3 / (w * depth / 8);
-                row[x] = third == 0   ? uint8_t(x * 3 + y * 5)
+                const Fill band = fill == Fill::Bands ? Fill(y / 3 % 3) : fill;
+                const int third = band == Fill::Noise ? 2 : band == Fill::Flat ? -1 : x * 3 / (w * depth / 8);
+                row[x] = third < 0    ? 0
+                         : third == 0 ? uint8_t(x * 3 + y * 5)
                          : third == 1 ? uint8_t(255 >> (x * 8 / depth % 8))
                                       : uint8_t(noise >> 24);
             }
@@ -75,7 +80,7 @@ struct Picture {
         if (layout == Layout::Rgba || layout == Layout::GreyAlpha) {
             Describe(mask, w, h, 8, 0);
             for (size_t i = mask.store.dataOffset; i < mask.bytes.size(); ++i)
-                mask.bytes[i] = uint8_t(i * 31 / 7);
+                mask.bytes[i] = fill == Fill::Flat ? 255 : uint8_t(i * 31 / 7);
             record.mask = &mask.desc;
         }
     }
@@ -149,31 +154,38 @@ class PngPiecesTest : public ::testing::Test {
 };
 
 TEST_F(PngPiecesTest, PiecesDecodeToThePictureWithTheSingleThreadedFiltering) {
+    using Fill = Picture::Fill;
     struct Case {
         int width, height;
         Layout layout;
-        int pieceRows, threads;
+        int pieceRows;
+        Fill fill;
     } cases[] = {
-        {7, 1, Layout::Rgb, 1, 2},         // one row, one piece
-        {40, 1, Layout::Grey, 1, 2},       // one row: filters that use the row above are not tried
-        {1, 1, Layout::Rgba, 1, 2},        // one pixel: no filter at all
-        {33, 10, Layout::Rgba, 3, 2},      // rows not divisible by the piece size
-        {1, 50, Layout::Grey, 7, 3},       // narrow
-        {5000, 9, Layout::Rgb, 2, 2},      // wide: the dictionary spans several rows
-        {20, 40, Layout::Index, 6, 2},     // palette rows stay unfiltered
-        {9, 13, Layout::GreyAlpha, 1, 7},  // more threads than useful
-        {64, 300, Layout::Rgb, 16, 1},     // the calling thread alone
+        {7, 1, Layout::Rgb, 1, Fill::Mixed},         // one row, one piece
+        {40, 1, Layout::Grey, 1, Fill::Mixed},       // one row: filters that use the row above are not tried
+        {1, 1, Layout::Rgba, 1, Fill::Mixed},        // one pixel: no filter at all
+        {33, 10, Layout::Rgba, 3, Fill::Mixed},      // rows not divisible by the piece size
+        {1, 50, Layout::Grey, 7, Fill::Mixed},       // narrow
+        {5000, 9, Layout::Rgb, 2, Fill::Mixed},      // wide
+        {20, 40, Layout::Index, 6, Fill::Mixed},     // palette rows stay unfiltered
+        {9, 13, Layout::GreyAlpha, 1, Fill::Mixed},  // one-row pieces
+        {64, 300, Layout::Rgb, 16, Fill::Mixed},     // many pieces
+        {700, 60, Layout::Rgba, 7, Fill::Noise},     // stored blocks
+        {300, 90, Layout::Grey, 10, Fill::Flat},     // pieces of a few symbols
+        {500, 40, Layout::GreyAlpha, 3, Fill::Bands},  // noise, flat and mixed pieces in turn
+        {200, 45, Layout::Index, 3, Fill::Bands},
+        // Pieces of the writer's size, each of several blocks.
+        {1000, 800, Layout::Rgb, rastra::PieceRows(3001), Fill::Mixed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.width << "x" << c.height << " layout " << int(c.layout) << " pieces of "
-                     << c.pieceRows << " rows, " << c.threads << " threads");
-        Picture picture(c.width, c.height, c.layout);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " layout " << int(c.layout)
+                                        << " pieces of " << c.pieceRows << " rows, fill " << int(c.fill));
+        Picture picture(c.width, c.height, c.layout, c.fill);
         rastra::Source source;
         ASSERT_EQ(source.Open(&picture.record), rastra::kOk);
         ASSERT_EQ(source.Choose(true, true), c.layout);
         const std::string pieces = Path("pieces.png"), serial = Path("serial.png");
-        ASSERT_EQ(rastra::WritePngPieces(pieces.c_str(), source, c.threads, c.pieceRows), rastra::kOk);
+        ASSERT_EQ(rastra::WritePngPieces(pieces.c_str(), source, 2, c.pieceRows), rastra::kOk);
         ASSERT_EQ(rastra::WritePngSerial(serial.c_str(), source), rastra::kOk);
 
         const size_t filtered = size_t(c.height) * (size_t(c.width) * rastra::Channels(c.layout) + 1);
@@ -186,6 +198,12 @@ TEST_F(PngPiecesTest, PiecesDecodeToThePictureWithTheSingleThreadedFiltering) {
         for (int y = 0; y < c.height; ++y) {
             source.GetRow(y, c.layout, expected.data());
             ASSERT_EQ(rows[size_t(y)], expected) << "row " << y;
+        }
+
+        const std::vector<uint8_t> bytes = ReadBytes(pieces);
+        for (int threads : {1, 7}) {
+            ASSERT_EQ(rastra::WritePngPieces(pieces.c_str(), source, threads, c.pieceRows), rastra::kOk);
+            EXPECT_TRUE(ReadBytes(pieces) == bytes) << threads << " threads";
         }
     }
 }

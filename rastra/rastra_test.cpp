@@ -672,7 +672,8 @@ TEST_F(RastraTest, JpegQualityIsClampedAndDefaultsTo90) {
     EXPECT_LT(size(1).size(), size(100).size());
 }
 
-TEST_F(RastraTest, APngLaidOutForSeveralThreadsIsTheSameFileWrittenOnOne) {
+TEST_F(RastraTest, APngIsTheSameFileOnEveryThreadCount) {
+    // Large enough for several pieces; the layout variable a batch sets changes nothing.
     const auto picture = MakeColour(600, 1400);
     const auto write = [&](const char* threads, const char* layout) {
         setenv("SHEENOVA_THREADS", threads, 1);
@@ -683,10 +684,11 @@ TEST_F(RastraTest, APngLaidOutForSeveralThreadsIsTheSameFileWrittenOnOne) {
         unsetenv("SHEENOVA_LAYOUT_THREADS");
         return ReadBytes(path);
     };
-    const std::vector<uint8_t> pieces = write("2", nullptr), serial = write("1", nullptr);
-    EXPECT_NE(pieces, serial) << "large enough to be written in pieces";
-    EXPECT_EQ(write("1", "2"), pieces);
-    EXPECT_EQ(write("2", "1"), serial);
+    const std::vector<uint8_t> one = write("1", nullptr);
+    EXPECT_TRUE(write("2", nullptr) == one);
+    EXPECT_TRUE(write("3", nullptr) == one);
+    EXPECT_TRUE(write("1", "2") == one);
+    EXPECT_TRUE(write("2", "1") == one);
 }
 
 TEST_F(RastraTest, ReadsALargePngAlikeOnEveryThreadCount) {
