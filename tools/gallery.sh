@@ -1,11 +1,11 @@
 #!/bin/sh
 # make gallery: shaderhost shades the bundled objects (bold text in black, blue, red and white, a logo, a
-# round badge, and a photo through a selection of the text, made by tools/make_content) with every
-# shipped style into out/gallery/STYLE-OBJECT.png. contact_sheet lays out the black text, the logo and the
-# badge, with thumbnails of every texture and environment picture, on out/gallery/contact-sheet.png (and
-# a half-size copy, contact-sheet-small.jpg), and the coloured text and the photo on
-# contact-sheet-colour.png; out/gallery/index.html shows every style on every object with its name and
-# description. The build folder is $1.
+# round badge, small text, and a photo through a selection of the text, made by tools/make_content) with
+# every shipped style into out/gallery/STYLE-OBJECT.png. contact_sheet lays out the black text, the logo
+# and the badge, with thumbnails of every texture and environment picture, on
+# out/gallery/contact-sheet.png (and a half-size copy, contact-sheet-small.jpg), and the coloured text
+# and the photo on contact-sheet-colour.png; out/gallery/index.html shows every style on every object
+# with its name and description. The build folder is $1.
 set -e
 BUILD=${1:-build}
 OUT=out/gallery
@@ -25,7 +25,7 @@ for file in "$BUILD/bin/Style/"*.as; do
     case " $styles " in *" $name "*) ;; *) styles="$styles $name" ;; esac
 done
 
-OBJECTS="Text BlueText RedText WhiteText Logo Badge"
+OBJECTS="Text BlueText RedText WhiteText Logo Badge SmallText"
 for name in $styles; do
     for object in $OBJECTS; do
         "$BUILD/bin/shaderhost" apply --style "$name.as" "$BUILD/demo/objects/$object.png" "$OUT/$name-$object.png"

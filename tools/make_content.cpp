@@ -5,7 +5,8 @@
 // DATA_FOLDER/Foreground/*.png (environment pictures: Sky, Studio and the issue-15 library), EXAMPLE.png
 // (an object with soft edges on a transparent background) and, with OBJECT_FOLDER, its Text.png, Logo.png
 // and Badge.png (tools/objects.h, black on a transparent layer), the text in blue, red and white, and
-// Photo.png (an opaque landscape) with PhotoSelection.png (the text as a grey selection on it).
+// SmallText.png (two lines of small letters), Photo.png (an opaque landscape) with PhotoSelection.png (the
+// text as a grey selection on it).
 // data/CMakeLists.txt lists the files.
 #include <sys/stat.h>
 
@@ -608,6 +609,13 @@ int main(int argc, char** argv) {
         for (const ColouredText& text : colours)
             ok = ok && WriteObject(library, objectFolder + "/" + text.name + ".png",
                                    objects::BoldTextObject(kObjectWidth, kObjectHeight), text.fill);
+        // Small text, to see whether a style keeps letters of a few pixels legible.
+        const objects::Shape small = [](double x, double y) {
+            static const objects::Shape line1 = objects::Text("SMALL TEXT", 20, 58, 16, 0.2),
+                                        line2 = objects::Text("STAYS LEGIBLE 123", 20, 96, 16, 0.2);
+            return std::max(line1(x, y), line2(x, y));
+        };
+        ok = ok && WriteObject(library, objectFolder + "/SmallText.png", small);
         ok = ok && WritePicture(library, objectFolder + "/Photo.png", kObjectWidth, kObjectHeight, Photo);
         ok = ok && WritePicture(library, objectFolder + "/PhotoSelection.png", kObjectWidth, kObjectHeight,
                                 [](double u, double v) {
