@@ -27,7 +27,7 @@ class FolderPalettes : public editor::MotionPalettes {
             for (const auto& entry : fs::directory_iterator(data + (k ? "/Texture" : "/Foreground"), error))
                 if (entry.path().extension() == ".png" &&
                     entry.path().filename().string().rfind("Thumbnail", 0) != 0)
-                    paths_[k].push_back(entry.path().string());
+                    paths_[k].push_back(fs::absolute(entry.path()).string());
             std::sort(paths_[k].begin(), paths_[k].end());
         }
     }
