@@ -530,18 +530,17 @@ bool WriteObject(const std::string& library, const std::string& path, const obje
 // grain), opaque, and its selection, the bold text with a two-pixel feathered edge, as a grey picture.
 Colour Photo(double u, double v) {
     const double hills = 0.50 + 0.06 * std::sin(u * 5.1 + 0.7) + 0.04 * (Fractal(u, 0.3, 4, 3, 271) - 0.5);
-    Colour c;
-    if (v < hills) {
-        c = Mix({52, 104, 178}, {206, 222, 236}, std::pow(v / hills, 1.4));
-        const double cloud = Fractal(u * 0.8, v * 1.6, 4, 5, 273);
-        c = Mix(c, {248, 248, 246}, std::clamp((cloud - 0.5) * 2.6, 0.0, 1.0) * 0.85);
-        c = Mix(c, {255, 244, 214}, Glow(u, v, 0.8, 0.18, 0.1, 0.16) * 0.8);
-    } else {
-        const double t = (v - hills) / (1 - hills);
-        c = Mix({86, 118, 70}, {122, 146, 58}, Smooth(std::clamp(t * 1.6, 0.0, 1.0)));
-        c = Mix(c, {70, 56, 36}, std::clamp(t - 0.55, 0.0, 1.0) * 1.2);  // a path of earth in front
-        c = Mix(c, {60, 80, 40}, Fractal(u, v * 2, 16, 3, 275) * 0.4);
-    }
+    const double w = std::min(v, hills);  // the sky reaches a little under the hills, blended below
+    Colour sky = Mix({52, 104, 178}, {206, 222, 236}, std::pow(w / hills, 1.4));
+    const double cloud = Fractal(u * 0.8, v * 1.6, 4, 5, 273);
+    sky = Mix(sky, {248, 248, 246}, std::clamp((cloud - 0.5) * 2.6, 0.0, 1.0) * 0.85);
+    sky = Mix(sky, {255, 244, 214}, Glow(u, v, 0.8, 0.18, 0.1, 0.16) * 0.8);
+    const double t = std::max(v - hills, 0.0) / (1 - hills);
+    Colour ground = Mix({86, 118, 70}, {122, 146, 58}, Smooth(std::clamp(t * 1.6, 0.0, 1.0)));
+    ground = Mix(ground, {70, 56, 36}, std::clamp(t - 0.55, 0.0, 1.0) * 1.2);  // a path of earth in front
+    ground = Mix(ground, {60, 80, 40}, Fractal(u, v * 2, 16, 3, 275) * 0.4);
+    // The hills' outline soft over about a pixel, as a lens draws it.
+    Colour c = Mix(sky, ground, (v - hills) * kObjectHeight + 0.5);
     // Trees on the hills: dark soft blobs along the horizon.
     for (const double x : {0.08, 0.16, 0.31, 0.57, 0.66, 0.93}) {
         const double h = 0.05 + 0.04 * Hash(int(x * 100), 1, 277);
