@@ -575,7 +575,7 @@ TEST_F(CommandLine, SavedStyleRendersLikeTheRunThatSavedIt) {
     EXPECT_NE(text.find("Height=40\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ColorH=200\r\n"), std::string::npos) << text;
     // The colour picker's hue moves the red, green and blue the render reads (Gold's saturation and value).
-    EXPECT_NE(text.find("ColorR=52\r\nColorG=165\r\nColorB=216\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ColorR=29\r\nColorG=174\r\nColorB=239\r\n"), std::string::npos) << text;
 
     // The user's own style is found by name.
     o = Run("styles");

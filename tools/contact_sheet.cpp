@@ -1,12 +1,13 @@
-// Lays the gallery out on one contact sheet: every style's three renders (bold text, logo, badge) over
-// a light ground with the style's name above them, then thumbnails of every texture and environment
-// picture with their names; writes the sheet and a half-size copy (for the README):
-//   contact_sheet [--objects=A,B,C] [--ground=GREY] LIBRARY_FOLDER GALLERY_FOLDER DATA_FOLDER SHEET.png
-//                 SMALL.jpg STYLE...
-// The renders are GALLERY_FOLDER/STYLE-{Text,Logo,Badge}.png (tools/gallery.sh makes them), or the three
-// objects --objects names, over a ground of grey level --ground (232 unless told); the
-// pictures are DATA_FOLDER/Texture/*.png and DATA_FOLDER/Foreground/*.png. Thumbnails of every picture
-// are also written into GALLERY_FOLDER/Texture/ and GALLERY_FOLDER/Foreground/.
+// Lays the gallery out on one contact sheet: every style's renders (bold text, logo, badge) over a light
+// ground with the style's name above them, then thumbnails of every texture and environment picture
+// with their names; writes the sheet and a half-size copy (for the README):
+//   contact_sheet [--objects=A,B,...] [--ground=GREY] [--no-pictures] LIBRARY_FOLDER GALLERY_FOLDER
+//                 DATA_FOLDER SHEET.png SMALL.jpg STYLE...
+// The renders are GALLERY_FOLDER/STYLE-{Text,Logo,Badge}.png (tools/gallery.sh makes them), or the one
+// to four objects --objects names, over a ground of grey level --ground (232 unless told); the
+// pictures are DATA_FOLDER/Texture/*.png and DATA_FOLDER/Foreground/*.png (left out with
+// --no-pictures). Thumbnails of every picture are also written into GALLERY_FOLDER/Texture/ and
+// GALLERY_FOLDER/Foreground/.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,7 @@ std::vector<std::string> PicturesIn(const std::string& folder) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> objectNames = {"Text", "Logo", "Badge"};
+    bool pictures = true;
     int arg = 1;
     for (; arg < argc && std::string(argv[arg]).starts_with("--"); ++arg) {
         const std::string option = argv[arg];
@@ -175,28 +177,34 @@ int main(int argc, char** argv) {
                 objectNames.push_back(name);
         } else if (option.starts_with("--ground=")) {
             ground = uint8_t(std::clamp(std::atoi(option.c_str() + 9), 0, 255));
+        } else if (option == "--no-pictures") {
+            pictures = false;
         }
     }
-    if (argc - arg < 6 || objectNames.size() != 3) {
-        std::fprintf(stderr,
-                     "usage: contact_sheet [--objects=A,B,C] [--ground=GREY] LIBRARY_FOLDER GALLERY_FOLDER "
-                     "DATA_FOLDER SHEET.png SMALL.jpg STYLE...\n");
+    if (argc - arg < 6 || objectNames.empty() || objectNames.size() > 4) {
+        std::fprintf(
+            stderr,
+            "usage: contact_sheet [--objects=A,B,...] [--ground=GREY] [--no-pictures] LIBRARY_FOLDER "
+            "GALLERY_FOLDER DATA_FOLDER SHEET.png SMALL.jpg STYLE...\n");
         return 2;
     }
     const std::string library = argv[arg], gallery = argv[arg + 1], data = argv[arg + 2], out = argv[arg + 3],
                       small = argv[arg + 4];
     const std::vector<std::string> styles(argv + arg + 5, argv + argc);
 
-    // Every style's three renders, in two columns.
+    // Every style's renders, in two columns.
     Picture first;
     if (!Read(library, gallery + "/" + styles[0] + "-" + objectNames[0] + ".png", first)) return 1;
     const int cellW = first.width, cellH = first.height, gap = 6, margin = 16, labelH = 24;
-    const int columns = 2, groupW = 3 * cellW + 2 * gap;
+    const int objectCount = int(objectNames.size());
+    const int columns = 2, groupW = objectCount * cellW + (objectCount - 1) * gap;
     const int rows = int(styles.size() + columns - 1) / columns;
     const int width = 2 * margin + columns * groupW + (columns - 1) * margin;
     // Thumbnails: every texture in one row (at most 96 pixels square), environments twice as wide.
-    const std::vector<std::string> textures = PicturesIn(data + "/Texture");
-    const std::vector<std::string> environments = PicturesIn(data + "/Foreground");
+    const std::vector<std::string> textures =
+        pictures ? PicturesIn(data + "/Texture") : std::vector<std::string>();
+    const std::vector<std::string> environments =
+        pictures ? PicturesIn(data + "/Foreground") : std::vector<std::string>();
     const int room = width - 2 * margin + gap, thumbLabel = 20;
     const int thumb = std::min(96, room / int(std::max<std::size_t>(textures.size(), 1)) - gap);
     const int perRow = std::max(1, room / (thumb + gap));
@@ -204,7 +212,7 @@ int main(int argc, char** argv) {
     const int perWideRow = std::max(1, room / (wide + gap));
     const int textureRows = int(textures.size() + perRow - 1) / perRow;
     const int environmentRows = int(environments.size() + perWideRow - 1) / perWideRow;
-    const int height = margin + rows * (labelH + cellH + margin) + labelH +
+    const int height = margin + rows * (labelH + cellH + margin) + (pictures ? labelH : 0) +
                        textureRows * (thumb + thumbLabel + gap) +
                        environmentRows * (wide / 2 + thumbLabel + gap) + margin;
     Sheet sheet(width, height, kPaper);
@@ -213,7 +221,7 @@ int main(int argc, char** argv) {
         const int left = margin + int(i % columns) * (groupW + margin);
         const int top = margin + int(i / columns) * (labelH + cellH + margin);
         Label(sheet, Spaced(styles[i]), left + 2, top + 15, 12);
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < objectCount; ++k) {
             const int x = left + k * (cellW + gap), y = top + labelH;
             for (int yy = y; yy < y + cellH; ++yy)
                 for (int xx = x; xx < x + cellW; ++xx) {
@@ -228,8 +236,10 @@ int main(int argc, char** argv) {
 
     // Thumbnails of the pictures, each with its name.
     int y = margin + rows * (labelH + cellH + margin);
-    Label(sheet, "TEXTURES AND ENVIRONMENTS", margin + 2, y + 15, 12);
-    y += labelH;
+    if (pictures) {
+        Label(sheet, "TEXTURES AND ENVIRONMENTS", margin + 2, y + 15, 12);
+        y += labelH;
+    }
     fs::create_directories(gallery + "/Texture");
     fs::create_directories(gallery + "/Foreground");
     auto lay = [&](const std::vector<std::string>& names, const std::string& folder, int w, int h,

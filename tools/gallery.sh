@@ -1,10 +1,11 @@
 #!/bin/sh
 # make gallery: shaderhost shades the bundled objects (bold text in black, blue, red and white, a logo, a
-# round badge, made by tools/make_content) with every shipped style into out/gallery/STYLE-OBJECT.png.
-# contact_sheet lays out the black text, the logo and the badge, with thumbnails of every texture and
-# environment picture, on out/gallery/contact-sheet.png (and a half-size copy, contact-sheet-small.jpg),
-# and the coloured text on contact-sheet-colour.png; out/gallery/index.html shows every style on every
-# object with its name and description. The build folder is $1.
+# round badge, small text, and a photo through a selection of the text, made by tools/make_content) with
+# every shipped style into out/gallery/STYLE-OBJECT.png. contact_sheet lays out the black text, the logo
+# and the badge, with thumbnails of every texture and environment picture, on
+# out/gallery/contact-sheet.png (and a half-size copy, contact-sheet-small.jpg), and the coloured text
+# and the photo on contact-sheet-colour.png; out/gallery/index.html shows every style on every object
+# with its name and description. The build folder is $1.
 set -e
 BUILD=${1:-build}
 OUT=out/gallery
@@ -24,15 +25,18 @@ for file in "$BUILD/bin/Style/"*.as; do
     case " $styles " in *" $name "*) ;; *) styles="$styles $name" ;; esac
 done
 
-OBJECTS="Text BlueText RedText WhiteText Logo Badge"
+OBJECTS="Text BlueText RedText WhiteText Logo Badge SmallText"
 for name in $styles; do
     for object in $OBJECTS; do
         "$BUILD/bin/shaderhost" apply --style "$name.as" "$BUILD/demo/objects/$object.png" "$OUT/$name-$object.png"
     done
+    "$BUILD/bin/shaderhost" apply --style "$name.as" --selection "$BUILD/demo/objects/PhotoSelection.png" \
+        "$BUILD/demo/objects/Photo.png" "$OUT/$name-Photo.png"
 done
+OBJECTS="$OBJECTS Photo"
 "$BUILD/bin/contact_sheet" "$BUILD/bin" "$OUT" "$BUILD/bin" "$OUT/contact-sheet.png" "$OUT/contact-sheet-small.jpg" $styles
 # White text needs a darker ground to be seen.
-"$BUILD/bin/contact_sheet" --objects=BlueText,RedText,WhiteText --ground=150 "$BUILD/bin" "$OUT" "$BUILD/bin" \
+"$BUILD/bin/contact_sheet" --objects=BlueText,RedText,WhiteText,Photo --ground=150 "$BUILD/bin" "$OUT" "$BUILD/bin" \
     "$OUT/contact-sheet-colour.png" "$OUT/contact-sheet-colour-small.jpg" $styles
 
 # The page: a row a style (its name and its description line), a picture an object, over a checkerboard
@@ -59,4 +63,4 @@ HEAD
     echo '</body></html>'
 } >"$OUT/index.html"
 echo "Every shipped style on every object: $OUT/STYLE-OBJECT.png, shown with names and descriptions in $OUT/index.html"
-echo "The contact sheets: $OUT/contact-sheet.png (half size: $OUT/contact-sheet-small.jpg), $OUT/contact-sheet-colour.png"
+echo "The contact sheets: $OUT/contact-sheet.png (half size: $OUT/contact-sheet-small.jpg), $OUT/contact-sheet-colour.png (with the photo)"

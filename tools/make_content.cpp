@@ -4,7 +4,9 @@
 // writes DATA_FOLDER/Texture/*.png (seamless tiles: Granite, Marble, Wood and the issue-15 library),
 // DATA_FOLDER/Foreground/*.png (environment pictures: Sky, Studio and the issue-15 library), EXAMPLE.png
 // (an object with soft edges on a transparent background) and, with OBJECT_FOLDER, its Text.png, Logo.png
-// and Badge.png (tools/objects.h, black on a transparent layer), and the text in blue, red and white.
+// and Badge.png (tools/objects.h, black on a transparent layer), the text in blue, red and white, and
+// SmallText.png (two lines of small letters), Photo.png (an opaque landscape) with PhotoSelection.png (the
+// text as a grey selection on it).
 // data/CMakeLists.txt lists the files.
 #include <sys/stat.h>
 
@@ -524,6 +526,35 @@ bool WriteObject(const std::string& library, const std::string& path, const obje
     return true;
 }
 
+// The gallery's photo: a landscape as a camera takes it (sky, clouds, hills, trees, a field, a little
+// grain), opaque, and its selection, the bold text with a two-pixel feathered edge, as a grey picture.
+Colour Photo(double u, double v) {
+    const double hills = 0.50 + 0.06 * std::sin(u * 5.1 + 0.7) + 0.04 * (Fractal(u, 0.3, 4, 3, 271) - 0.5);
+    const double w = std::min(v, hills);  // the sky reaches a little under the hills, blended below
+    Colour sky = Mix({52, 104, 178}, {206, 222, 236}, std::pow(w / hills, 1.4));
+    const double cloud = Fractal(u * 0.8, v * 1.6, 4, 5, 273);
+    sky = Mix(sky, {248, 248, 246}, std::clamp((cloud - 0.5) * 2.6, 0.0, 1.0) * 0.85);
+    sky = Mix(sky, {255, 244, 214}, Glow(u, v, 0.8, 0.18, 0.1, 0.16) * 0.8);
+    const double t = std::max(v - hills, 0.0) / (1 - hills);
+    Colour ground = Mix({86, 118, 70}, {122, 146, 58}, Smooth(std::clamp(t * 1.6, 0.0, 1.0)));
+    ground = Mix(ground, {70, 56, 36}, std::clamp(t - 0.55, 0.0, 1.0) * 1.2);  // a path of earth in front
+    ground = Mix(ground, {60, 80, 40}, Fractal(u, v * 2, 16, 3, 275) * 0.4);
+    // The hills' outline soft over about a pixel, as a lens draws it.
+    Colour c = Mix(sky, ground, (v - hills) * kObjectHeight + 0.5);
+    // Trees on the hills: dark soft blobs along the horizon.
+    for (const double x : {0.08, 0.16, 0.31, 0.57, 0.66, 0.93}) {
+        const double h = 0.05 + 0.04 * Hash(int(x * 100), 1, 277);
+        c = Mix(c, {30, 52, 30}, std::clamp(Glow(u, v, x, hills - h * 0.6, 0.035, h) * 1.6, 0.0, 1.0));
+    }
+    const double grain = (Hash(int(u * 4096), int(v * 4096), 279) - 0.5) * 10;
+    return {c.r + grain, c.g + grain, c.b + grain};
+}
+
+double PhotoSelection(double x, double y) {
+    static const objects::Shape text = objects::BoldTextObject(kObjectWidth, kObjectHeight);
+    return std::clamp(text(x, y) / 2 + 0.5, 0.0, 1.0);
+}
+
 bool MakeFolder(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
@@ -577,6 +608,18 @@ int main(int argc, char** argv) {
         for (const ColouredText& text : colours)
             ok = ok && WriteObject(library, objectFolder + "/" + text.name + ".png",
                                    objects::BoldTextObject(kObjectWidth, kObjectHeight), text.fill);
+        // Small text, to see whether a style keeps letters of a few pixels legible.
+        const objects::Shape small = [](double x, double y) {
+            static const objects::Shape line1 = objects::Text("SMALL TEXT", 20, 58, 16, 0.2),
+                                        line2 = objects::Text("STAYS LEGIBLE 123", 20, 96, 16, 0.2);
+            return std::max(line1(x, y), line2(x, y));
+        };
+        ok = ok && WriteObject(library, objectFolder + "/SmallText.png", small);
+        ok = ok && WritePicture(library, objectFolder + "/Photo.png", kObjectWidth, kObjectHeight, Photo);
+        ok = ok && WritePicture(library, objectFolder + "/PhotoSelection.png", kObjectWidth, kObjectHeight,
+                                [](double u, double v) {
+                                    return Grey(255 * PhotoSelection(u * kObjectWidth, v * kObjectHeight));
+                                });
     }
     return ok ? 0 : 1;
 }

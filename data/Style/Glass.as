@@ -1,4 +1,4 @@
-; Clear glass in the layer's own colour (dark on black text) with bright highlights and a light rim; over a photo, select the object and set Through=1 to see the picture through it
+; Clear glass tinted by the layer's own colour (smoky on black text), mirroring a pale sky, with highlights and a light rim; a picture shows through it only where the layer has one under the object (a photo with a selection)
 [SYSTEM]
 Version=1
 [MODEL]
@@ -18,7 +18,7 @@ ColorR=194
 ColorG=232
 ColorB=242
 ColorW=80
-Specular=90
+Specular=100
 Reflect=25
 Solarization=0
 GammaR=0
@@ -32,11 +32,11 @@ Scale=30
 Thv=128
 OffX=0
 OffY=0
-Wight=15
+Wight=40
 Hue=0
 Croma=0
-Light=0
-Contrast=0
+Light=30
+Contrast=30
 [LIGHT]
 Ambient=60
 Light1=30
