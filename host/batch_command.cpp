@@ -360,11 +360,10 @@ int ApplyBatch(const CommandLine& line, const PluginModule& module, const std::s
 
     // The split: `threads` is what the whole batch may use. A picture of kAlonePixels or more runs alone
     // on all of them (its render, reading and writing split in bands); smaller ones run `jobs` at a time,
-    // sharing the threads. Every file is laid out as a single run on `threads` threads lays it out.
+    // sharing the threads.
     const int threads = CountFrom(line.threads, platform::ThreadCount());
     const int jobs = std::min<int>(CountFrom(line.jobs, threads), int(toShade.size()));
     const int sharedThreads = std::max(1, threads / jobs);
-    setenv(platform::kLayoutThreadsVariable, std::to_string(threads).c_str(), 1);
     std::vector<double> weight(items.size(), 1);
     std::vector<bool> alone(items.size(), false);
     double totalWeight = 0;

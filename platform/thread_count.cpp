@@ -26,9 +26,4 @@ int ThreadCount() {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-int LayoutThreadCount() {
-    if (const int n = FromEnvironment(kLayoutThreadsVariable)) return n;
-    return ThreadCount();
-}
-
 }  // namespace platform

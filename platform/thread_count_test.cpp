@@ -24,19 +24,4 @@ TEST(ThreadCountTest, ReadsTheEnvironmentAndFallsBackToTheCores) {
     unsetenv(platform::kThreadsVariable);
 }
 
-TEST(ThreadCountTest, LayoutFollowsTheThreadsUnlessSetApart) {
-    setenv(platform::kThreadsVariable, "1", 1);
-    unsetenv(platform::kLayoutThreadsVariable);
-    EXPECT_EQ(platform::LayoutThreadCount(), 1);
-    for (const char* bad : {"0", "x", ""}) {
-        setenv(platform::kLayoutThreadsVariable, bad, 1);
-        EXPECT_EQ(platform::LayoutThreadCount(), 1) << '"' << bad << '"';
-    }
-    setenv(platform::kLayoutThreadsVariable, "4", 1);
-    EXPECT_EQ(platform::LayoutThreadCount(), 4);
-    EXPECT_EQ(platform::ThreadCount(), 1) << "the work keeps its own count";
-    unsetenv(platform::kLayoutThreadsVariable);
-    unsetenv(platform::kThreadsVariable);
-}
-
 }  // namespace

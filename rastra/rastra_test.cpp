@@ -673,22 +673,18 @@ TEST_F(RastraTest, JpegQualityIsClampedAndDefaultsTo90) {
 }
 
 TEST_F(RastraTest, APngIsTheSameFileOnEveryThreadCount) {
-    // Large enough for several pieces; the layout variable a batch sets changes nothing.
+    // Large enough for several pieces.
     const auto picture = MakeColour(600, 1400);
-    const auto write = [&](const char* threads, const char* layout) {
+    const auto write = [&](const char* threads) {
         setenv("SHEENOVA_THREADS", threads, 1);
-        if (layout) setenv("SHEENOVA_LAYOUT_THREADS", layout, 1);
-        const std::string path = Path(std::string("t") + threads + (layout ? layout : "") + ".png");
+        const std::string path = Path(std::string("t") + threads + ".png");
         EXPECT_EQ(Save(path, *picture, nullptr), 0);
         unsetenv("SHEENOVA_THREADS");
-        unsetenv("SHEENOVA_LAYOUT_THREADS");
         return ReadBytes(path);
     };
-    const std::vector<uint8_t> one = write("1", nullptr);
-    EXPECT_TRUE(write("2", nullptr) == one);
-    EXPECT_TRUE(write("3", nullptr) == one);
-    EXPECT_TRUE(write("1", "2") == one);
-    EXPECT_TRUE(write("2", "1") == one);
+    const std::vector<uint8_t> one = write("1");
+    EXPECT_TRUE(write("2") == one);
+    EXPECT_TRUE(write("3") == one);
 }
 
 TEST_F(RastraTest, ReadsALargePngAlikeOnEveryThreadCount) {
