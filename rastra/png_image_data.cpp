@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/memory_map.h"
+
 namespace rastra {
 namespace {
 
@@ -68,6 +70,9 @@ bool InflatePlainImageData(const uint8_t* chunks, size_t size, uint32_t rows, si
         // zeroed buffer of its claimed size (libpng's row by row reading finds where the data ends).
         const uint64_t claimed = uint64_t(rows) * (rowBytes + 1);
         if (claimed / kMostInflated > stream.size()) return false;
+        // Touched whole at once: on huge pages it takes a fault every 2 MiB rather than every 4 KiB.
+        filtered.reserve(size_t(claimed));
+        platform::AdviseHugePages(filtered.data(), size_t(claimed));
         filtered.resize(size_t(claimed));
     } catch (const std::bad_alloc&) {
         return false;
