@@ -84,7 +84,7 @@ class Renderer {
     // Relief grids: (work width + 20) x (work height + 20) cells of 32-bit integers.
     IMAGE distanceGrid{kVmemPagingFile};
     IMAGE heightGrid{kVmemPagingFile};
-    IMAGE scratchGrid{kVmemPagingFile};      // previews only: a final render smooths through distanceGrid
+    IMAGE scratchGrid{kVmemPagingFile};      // previews only: the heights before a texture's bump
     IMAGE meltBand{kVmemPagingFile};         // 8-bit: 1 where the distance is below the melt's reach
     IMAGE textureGrid{kVmemPagingFile};      // 32-bit blue, green, red, alpha
     IMAGE environmentGrid{kVmemPagingFile};  // 24-bit
