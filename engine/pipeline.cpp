@@ -141,8 +141,16 @@ int Renderer::RenderStages(RenderRequest& r, int start, int end) {
 
     MeltEdge(r);
     meltBand.Destroy();
-    if (ShadowStage(r, P(62), P(63)) == kCancelled) return kCancelled;
+    // The shadow reads neither the heights nor the shaded picture, unless the object is see-through: then
+    // it darkens the copy of the picture that the shading looks through. Otherwise a final render shades
+    // first and gives the heights back before the shadow image is made: the two never take memory at once.
+    const bool shadowLast = !r.preview && r.opacity >= 256;
+    if (!shadowLast && ShadowStage(r, P(62), P(63)) == kCancelled) return kCancelled;
     if (Shade(r, P(63), end) == kCancelled) return kCancelled;
+    if (shadowLast) {
+        heightGrid.Destroy();
+        if (ShadowStage(r, end, end) == kCancelled) return kCancelled;
+    }
     ShadowComposite(r);
 
     previous = r;

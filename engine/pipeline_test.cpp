@@ -136,9 +136,10 @@ TEST(Pipeline, IdenticalPreviewsReuseTheCachedStages) {
     EXPECT_EQ(GridBytes(s.mask), firstMask);
 }
 
-// A render of the document melts through the band it keeps of its distances; a preview through the
-// distance grid it keeps for reuse. Both give the same picture and coverage, and the melt matters here.
-TEST(Pipeline, DocumentAndPreviewMeltAlike) {
+// A render of the document melts through the band it keeps of its distances and casts its shadow after
+// the shading, once its heights are given back; a preview melts through the distance grid it keeps for
+// reuse and casts the shadow first. Both give the same picture and coverage, and the melt matters here.
+TEST(Pipeline, DocumentAndPreviewMeltAndShadowAlike) {
     std::vector<uint8_t> unmelted;
     for (int base : {0, 50, 100}) {
         std::vector<uint8_t> pixels[2], coverage[2];
@@ -149,6 +150,8 @@ TEST(Pipeline, DocumentAndPreviewMeltAlike) {
             s.Shadow(60, 5, 20);
             Renderer r;
             ASSERT_EQ(r.Render(s.request, 0, 100), kDone);
+            EXPECT_FALSE(r.shadowRect.Empty());
+            EXPECT_EQ(r.heightGrid.HasContent(), preview == 1);
             pixels[preview] = s.Pixels();
             coverage[preview] = GridBytes(s.mask);
         }
@@ -234,6 +237,7 @@ TEST(Texture, BumpSignAndOpaqueAlpha) {
         s.request.texture = &tex;
         s.request.TextureBump = bump;
         s.request.TextureWight = 100;  // opaque material: no texture alpha whatever this says
+        s.request.preview = 1;         // a preview keeps its heights to look at
         Renderer r;
         EXPECT_EQ(r.Render(s.request, 0, 100), kDone);
         int64_t sum = 0;
