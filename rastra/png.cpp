@@ -47,22 +47,24 @@ struct Buffers {
     std::vector<uint8_t> image;
     std::vector<png_bytep> rows;
     RowRelay relay;
-    std::vector<uint8_t> chunks, filtered;  // the file from the first IDAT on, its rows inflated
+    FreshBytes chunks, filtered;  // the file from the first IDAT on, its rows inflated
 };
 
-// Reads the file from its first IDAT chunk on and inflates the image data whole. libpng has just read
-// that chunk's length and type; when the data is not plain the file is put back there for libpng.
-bool InflateWhole(FILE* file, uint32_t height, uint64_t rowBytes, Buffers& buffers) {
+// Reads the file from its first IDAT chunk on and inflates the image data whole, with buffers made on
+// up to `threads` threads. libpng has just read that chunk's length and type; when the data is not plain
+// the file is put back there for libpng.
+bool InflateWhole(FILE* file, uint32_t height, uint64_t rowBytes, int threads, Buffers& buffers) {
     const long data = std::ftell(file);
     if (data < 8) return false;
     bool plain = std::fseek(file, 0, SEEK_END) == 0;
     const long end = plain ? std::ftell(file) : -1;
-    plain = plain && end > data && Grow(buffers.chunks, uint64_t(end - data) + 8) &&
+    plain = plain && end > data && buffers.chunks.Make(size_t(end - data) + 8, threads) &&
             std::fseek(file, data - 8, SEEK_SET) == 0 &&
             std::fread(buffers.chunks.data(), 1, buffers.chunks.size(), file) == buffers.chunks.size() &&
             std::memcmp(buffers.chunks.data() + 4, "IDAT", 4) == 0 &&
-            InflatePlainImageData(buffers.chunks.data(), buffers.chunks.size(), height, rowBytes,
+            InflatePlainImageData(buffers.chunks.data(), buffers.chunks.size(), height, rowBytes, threads,
                                   buffers.filtered);
+    buffers.chunks.Free();
     if (!plain) std::fseek(file, data, SEEK_SET);
     return plain;
 }
@@ -177,11 +179,10 @@ int Decode(png_structp png, png_infop info, FILE* file, Target& target, const Re
     const uint64_t rowBytes = png_get_rowbytes(png, info);
     // Plain 8-bit rows need none of libpng's conversions: inflated whole, they are unfiltered and
     // stored here. Nothing below calls libpng, so nothing jumps out of it.
+    const int threads = uint64_t(width) * height >= plan.fromPixels ? platform::ThreadCount() : 1;
     if (plan.wholeInflate && bitDepth == 8 && passes == 1 && !(colorType == PNG_COLOR_TYPE_RGB && hasTrns) &&
-        InflateWhole(file, height, rowBytes, buffers)) {
-        const bool split = uint64_t(width) * height >= plan.fromPixels;
-        StoreInflatedRows(target, height, rowBytes, Channels(shape.layout),
-                          split ? platform::ThreadCount() : 1, buffers);
+        InflateWhole(file, height, rowBytes, threads, buffers)) {
+        StoreInflatedRows(target, height, rowBytes, Channels(shape.layout), threads, buffers);
         return kOk;
     }
     // Colour rows decoded in place leave nothing worth a second thread.

@@ -8,8 +8,6 @@
 #include <memory>
 #include <new>
 
-#include "platform/memory_map.h"
-
 namespace rastra {
 namespace {
 
@@ -51,42 +49,36 @@ inline uint8_t Paeth(int a, int b, int c) {
 
 }  // namespace
 
-bool InflatePlainImageData(const uint8_t* chunks, size_t size, uint32_t rows, size_t rowBytes,
-                           std::vector<uint8_t>& filtered) {
-    // The IDAT chunks' data, gathered into one stream.
-    std::vector<uint8_t> stream;
-    size_t at = 0;
+bool InflatePlainImageData(uint8_t* chunks, size_t size, uint32_t rows, size_t rowBytes, int threads,
+                           FreshBytes& filtered) {
+    // The IDAT chunks' data, gathered into one stream at the start of the buffer: each chunk's data moves
+    // down over the lengths, types and CRCs before it, never onto a byte still to be read.
+    size_t at = 0, gathered = 0;
     Chunk chunk;
-    try {
-        while (ReadChunk(chunks, size, at, chunk) && std::memcmp(chunk.type, "IDAT", 4) == 0) {
-            stream.insert(stream.end(), chunk.data, chunk.data + chunk.length);
-            at = chunk.next;
-        }
-        if (stream.empty() || !ReadChunk(chunks, size, at, chunk) ||
-            std::memcmp(chunk.type, "IEND", 4) != 0 || chunk.length != 0)
-            return false;
-        if (rowBytes + 1 > SIZE_MAX / std::max<uint32_t>(rows, 1)) return false;
-        // Deflate expands at most about 1032 to 1: a picture its data cannot fill is not worth the
-        // zeroed buffer of its claimed size (libpng's row by row reading finds where the data ends).
-        const uint64_t claimed = uint64_t(rows) * (rowBytes + 1);
-        if (claimed / kMostInflated > stream.size()) return false;
-        // Touched whole at once: on huge pages it takes a fault every 2 MiB rather than every 4 KiB.
-        filtered.reserve(size_t(claimed));
-        platform::AdviseHugePages(filtered.data(), size_t(claimed));
-        filtered.resize(size_t(claimed));
-    } catch (const std::bad_alloc&) {
-        return false;
+    while (ReadChunk(chunks, size, at, chunk) && std::memcmp(chunk.type, "IDAT", 4) == 0) {
+        std::memmove(chunks + gathered, chunk.data, chunk.length);
+        gathered += chunk.length;
+        at = chunk.next;
     }
+    if (gathered == 0 || !ReadChunk(chunks, size, at, chunk) || std::memcmp(chunk.type, "IEND", 4) != 0 ||
+        chunk.length != 0)
+        return false;
+    if (rowBytes + 1 > SIZE_MAX / std::max<uint32_t>(rows, 1)) return false;
+    // Deflate expands at most about 1032 to 1: a picture its data cannot fill is not worth the zeroed
+    // buffer of its claimed size (libpng's row by row reading finds where the data ends).
+    const uint64_t claimed = uint64_t(rows) * (rowBytes + 1);
+    if (claimed / kMostInflated > gathered) return false;
+    if (!filtered.Make(size_t(claimed), threads)) return false;
 
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
     if (!inflater) return false;
     size_t consumed = 0, produced = 0;
-    if (libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), filtered.data(),
-                                      filtered.size(), &consumed, &produced) != LIBDEFLATE_SUCCESS ||
-        consumed != stream.size() || produced != filtered.size())
+    if (libdeflate_zlib_decompress_ex(inflater.get(), chunks, gathered, filtered.data(), filtered.size(),
+                                      &consumed, &produced) != LIBDEFLATE_SUCCESS ||
+        consumed != gathered || produced != filtered.size())
         return false;
     for (uint32_t y = 0; y < rows; ++y)
-        if (filtered[size_t(y) * (rowBytes + 1)] > 4) return false;
+        if (filtered.data()[size_t(y) * (rowBytes + 1)] > 4) return false;
     return true;
 }
 

@@ -250,6 +250,10 @@ TEST(PngRead, OnlyPlainImageDataIsInflatedWhole) {
     } cases[] = {
         {"one IDAT", Chunk("IDAT", data) + end, true},
         {"split over IDATs", Chunk("IDAT", data.substr(0, 3)) + Chunk("IDAT", data.substr(3)) + end, true},
+        {"split over IDATs, one empty",
+         Chunk("IDAT", data.substr(0, 1)) + Chunk("IDAT", "") + Chunk("IDAT", data.substr(1, 5)) +
+             Chunk("IDAT", data.substr(6)) + end,
+         true},
         {"text after the data", Chunk("IDAT", data) + Chunk("tEXt", std::string("a\0b", 3)) + end, false},
         {"a CRC off", badCrc + end, false},
         {"no end", Chunk("IDAT", data), false},
@@ -260,38 +264,53 @@ TEST(PngRead, OnlyPlainImageDataIsInflatedWhole) {
         {"filter type 5", Chunk("IDAT", Deflated(badFilter)) + end, false},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> filtered;
-        EXPECT_EQ(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(c.chunks.data()),
-                                                c.chunks.size(), 5, 4, filtered),
-                  c.plain)
-            << c.name;
-        if (!c.plain) continue;
-        ASSERT_EQ(filtered.size(), raw.size()) << c.name;
-        const std::vector<uint8_t> zeros(4, 0);
-        for (int y = 0; y < 5; ++y)
-            rastra::UnfilterRow(filtered.data() + y * 5,
-                                y > 0 ? filtered.data() + (y - 1) * 5 + 1 : zeros.data(), 4, 1);
-        // None: 1 2 3 4; Sub: 5 10 15 20; Paeth over that: the byte above wins but on the left edge;
-        // Up: one more than above; Average: half of left plus above, rounded down (33 / 2 = 16).
-        const uint8_t expected[] = {0,  1,  2, 3, 4,  1,  5,  10, 15, 20, 4,  6, 10,
-                                    16, 20, 2, 7, 11, 17, 21, 3,  3,  7,  12, 16};
-        EXPECT_EQ(std::memcmp(filtered.data(), expected, sizeof expected), 0) << c.name;
+        for (int threads : {1, 2}) {
+            std::vector<uint8_t> chunks(c.chunks.begin(), c.chunks.end());
+            rastra::FreshBytes filtered;
+            EXPECT_EQ(rastra::InflatePlainImageData(chunks.data(), chunks.size(), 5, 4, threads, filtered),
+                      c.plain)
+                << c.name;
+            if (!c.plain) continue;
+            ASSERT_EQ(filtered.size(), raw.size()) << c.name;
+            const std::vector<uint8_t> zeros(4, 0);
+            for (int y = 0; y < 5; ++y)
+                rastra::UnfilterRow(filtered.data() + y * 5,
+                                    y > 0 ? filtered.data() + (y - 1) * 5 + 1 : zeros.data(), 4, 1);
+            // None: 1 2 3 4; Sub: 5 10 15 20; Paeth over that: the byte above wins but on the left edge;
+            // Up: one more than above; Average: half of left plus above, rounded down (33 / 2 = 16).
+            const uint8_t expected[] = {0,  1,  2, 3, 4,  1,  5,  10, 15, 20, 4,  6, 10,
+                                        16, 20, 2, 7, 11, 17, 21, 3,  3,  7,  12, 16};
+            EXPECT_EQ(std::memcmp(filtered.data(), expected, sizeof expected), 0) << c.name;
+        }
     }
+}
+
+TEST(PngRead, FreshBytesAreZeroedWholeOnAnyThreadCount) {
+    // Sizes around the 2 MiB pages the threads split the buffer by.
+    const size_t mib = size_t(1) << 20;
+    for (size_t size : {size_t(0), size_t(1), 2 * mib - 1, 2 * mib + 1, 9 * mib + 123})
+        for (int threads : {1, 2, 3, 7}) {
+            rastra::FreshBytes bytes;
+            ASSERT_TRUE(bytes.Make(size, threads)) << size << " " << threads;
+            ASSERT_EQ(bytes.size(), size);
+            EXPECT_TRUE(std::all_of(bytes.data(), bytes.data() + size, [](uint8_t b) { return b == 0; }))
+                << size << " " << threads;
+        }
 }
 
 TEST(PngRead, ImageDataTooSmallForItsClaimedSizeIsNotInflatedWhole) {
     // A header may claim 16384 x 16384 colour pixels over a few bytes of data: deflate cannot inflate
     // them that far, so no buffer of the claimed size is made for them.
-    const std::string chunks = Chunk("IDAT", Deflated(std::string(64, '\0'))) + Chunk("IEND", "");
-    std::vector<uint8_t> filtered;
-    EXPECT_FALSE(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(chunks.data()), chunks.size(),
-                                               16384, 16384 * 3, filtered));
-    EXPECT_EQ(filtered.capacity(), 0u);
+    const std::string few = Chunk("IDAT", Deflated(std::string(64, '\0'))) + Chunk("IEND", "");
+    std::vector<uint8_t> chunks(few.begin(), few.end());
+    rastra::FreshBytes filtered;
+    EXPECT_FALSE(rastra::InflatePlainImageData(chunks.data(), chunks.size(), 16384, 16384 * 3, 2, filtered));
+    EXPECT_EQ(filtered.data(), nullptr);
     // Data that could fill the picture is still inflated whole, right up to deflate's limit.
     const std::string zeros(200000, '\0');
     const std::string full = Chunk("IDAT", Deflated(zeros)) + Chunk("IEND", "");
-    EXPECT_TRUE(rastra::InflatePlainImageData(reinterpret_cast<const uint8_t*>(full.data()), full.size(),
-                                              1000, 199, filtered));
+    chunks.assign(full.begin(), full.end());
+    EXPECT_TRUE(rastra::InflatePlainImageData(chunks.data(), chunks.size(), 1000, 199, 2, filtered));
 }
 
 }  // namespace
