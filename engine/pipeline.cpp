@@ -58,10 +58,7 @@ bool Renderer::EnvironmentReusable(const RenderRequest& r) const {
 
 int Renderer::Relief(const RenderRequest& r, int start, int p3, int p4, int p5) {
     // The grids must also still fit the work rectangle.
-    const bool fits = distanceGrid.HasContent() &&
-                      distanceGrid.Width() == r.workX1 - r.workX0 + 2 * kGridMargin &&
-                      distanceGrid.Height() == r.workY1 - r.workY0 + 2 * kGridMargin;
-    if (fits && ReliefReusable(r)) {
+    if (FitsWork(distanceGrid, r) && ReliefReusable(r)) {
         reliefRebuilt = false;
         heightsRenewed = false;
         return kSkipped;

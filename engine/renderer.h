@@ -121,6 +121,11 @@ class Renderer {
     }
     // The relief grids for a work rectangle of w x h; a final render has the height grid alone.
     void EnsureGrids(int w, int h, bool preview);
+    // True when `grid` has content of the relief grids' size for the request's work rectangle.
+    static bool FitsWork(const IMAGE& grid, const RenderRequest& r) {
+        return grid.HasContent() && grid.Width() == r.workX1 - r.workX0 + 2 * kGridMargin &&
+               grid.Height() == r.workY1 - r.workY0 + 2 * kGridMargin;
+    }
     int Relief(const RenderRequest& r, int start, int p3, int p4, int p5);
     bool ReliefReusable(const RenderRequest& r) const;
     bool TextureReusable(const RenderRequest& r) const;

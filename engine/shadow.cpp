@@ -76,9 +76,7 @@ int Renderer::ShadowStage(const RenderRequest& r, int start, int end) {
         const int a0 = std::max(std::clamp(r.opacity, 0, 256),
                                 r.environment ? std::clamp(r.ForeGroundWight, 0, 256) : 0);
         // The texture grid counts when it covers the work rectangle, as the height grid does.
-        const bool textureAlpha = r.texture && r.TextureWight != 0 && a0 < 256 && textureGrid.HasContent() &&
-                                  textureGrid.Width() == r.workX1 - r.workX0 + 2 * kGridMargin &&
-                                  textureGrid.Height() == r.workY1 - r.workY0 + 2 * kGridMargin;
+        const bool textureAlpha = r.texture && r.TextureWight != 0 && a0 < 256 && FitsWork(textureGrid, r);
         const double len = double(r.diagonal) * r.ShadowDist * 0.002;
         Rect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         for (int k = 1; k <= 2; ++k) {
